@@ -1,0 +1,58 @@
+#include "foundation/platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "foundation/runtime.h"
+
+namespace dospc {
+namespace {
+
+std::unique_ptr<Machine> g_machine;
+std::unique_ptr<Host> g_host;
+
+void end_if_demanded(std::optional<int> code) {
+  if (code) program_exit(*code);
+}
+
+}  // namespace
+
+void exit_steps_reset();
+
+void platform_set(std::unique_ptr<Machine> m, std::unique_ptr<Host> h) {
+  g_machine = std::move(m);
+  g_host = std::move(h);
+  console_reset();
+  exit_steps_reset();
+}
+
+void platform_finish(int code) {
+  if (g_host && g_machine) g_host->finish(*g_machine, code);
+  g_host.reset();
+  g_machine.reset();
+}
+
+bool platform_running() { return g_machine && g_host; }
+
+Machine& machine() {
+  if (!g_machine) {
+    std::fputs("dospc: platform used before start-up\n", stderr);
+    std::abort();
+  }
+  return *g_machine;
+}
+
+Host& host() {
+  if (!g_host) {
+    std::fputs("dospc: platform used before start-up\n", stderr);
+    std::abort();
+  }
+  return *g_host;
+}
+
+void platform_pump() { end_if_demanded(host().pump(machine())); }
+void platform_idle() { end_if_demanded(host().idle(machine())); }
+void platform_delay(uint32_t ms) { end_if_demanded(host().delay(machine(), ms)); }
+void platform_present() { host().present(machine()); }
+
+}  // namespace dospc

@@ -1,0 +1,69 @@
+#include "foundation/printer_target.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <cerrno>
+
+namespace dospc {
+namespace {
+
+class TargetSink : public PrinterSink {
+ public:
+  explicit TargetSink(std::string target) : target_(std::move(target)) {}
+  ~TargetSink() override { close(); }
+
+  bool write(const uint8_t* data, std::size_t size) override {
+    if (failed_) return false;
+    if (!file_ && !open()) return fail(std::strerror(errno));
+    if (std::fwrite(data, 1, size, file_) != size || std::fflush(file_) != 0)
+      return fail(std::strerror(errno));
+    return true;
+  }
+
+ private:
+  bool is_pipe() const { return target_.starts_with("|"); }
+
+  bool open() {
+    if (is_pipe()) {
+      // A command that goes away must not kill the program with SIGPIPE.
+      std::signal(SIGPIPE, SIG_IGN);
+      file_ = ::popen(target_.c_str() + 1, "w");
+    } else {
+      file_ = std::fopen(target_.c_str(), "ab");
+    }
+    return file_ != nullptr;
+  }
+
+  void close() {
+    if (!file_) return;
+    if (is_pipe()) {
+      int status = ::pclose(file_);
+      file_ = nullptr;
+      if (status != 0 && !failed_) fail("the command failed");
+    } else {
+      std::fclose(file_);
+      file_ = nullptr;
+    }
+  }
+
+  bool fail(const char* why) {
+    if (!failed_)
+      std::fprintf(stderr, "dospc: the printer DOSPC_PRINTER=%s cannot take the bytes: %s; "
+                   "the rest of the print-out is dropped\n", target_.c_str(), why);
+    failed_ = true;
+    return false;
+  }
+
+  std::string target_;
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PrinterSink> make_printer_sink(const std::string& target) {
+  return std::make_unique<TargetSink>(target);
+}
+
+}  // namespace dospc

@@ -1,0 +1,39 @@
+#include "foundation/services.h"
+
+#include "foundation/platform.h"
+
+namespace dospc {
+
+void port_out(uint16_t port, uint8_t value) {
+  Machine& m = machine();
+  m.trace_event("port", {trace_num("port", port), trace_num("value", value)});
+  if (port == kModeRegisterPort) {
+    m.mode_register = value;
+    ++m.text.generation;
+    platform_present();
+  }
+}
+
+void printer_put_byte(uint8_t b) {
+  Machine& m = machine();
+  m.printer.put_byte(b);
+  if (b == 12) {  // a form feed ends a print job
+    m.printer.flush();
+    m.trace_event("print", {trace_num("bytes", static_cast<long long>(m.printer.take_unreported()))});
+  }
+}
+
+void bios_disk_service(Regs& regs) {
+  Machine& m = machine();
+  DiskRegs disk{regs.ax, regs.cx, regs.dx, false};
+  Regs in = regs;
+  disk_service(m.disks, disk);
+  regs.ax = disk.ax;
+  regs.cx = disk.cx;
+  regs.dx = disk.dx;
+  regs.carry = disk.carry;
+  m.trace_event("int13", {trace_obj("in", {{"ax", in.ax}, {"cx", in.cx}, {"dx", in.dx}}),
+                          trace_obj("out", {{"ax", regs.ax}, {"cx", regs.cx}, {"dx", regs.dx}})});
+}
+
+}  // namespace dospc

@@ -1,0 +1,138 @@
+#include "foundation/settings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+namespace dospc {
+namespace {
+
+template <class T>
+bool parse_number(std::string_view text, T& value, T lo, T hi) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && value >= lo && value <= hi;
+}
+
+// A generic disk of count many: the size of a common 1990s drive.
+DiskGeometry default_geometry() { return {1024, 16, 63, 0}; }
+
+bool parse_choice(const char* value, DisplayChoice& out) {
+  std::string_view v = value;
+  if (v == "auto") out = DisplayChoice::automatic;
+  else if (v == "terminal") out = DisplayChoice::terminal;
+  else if (v == "window") out = DisplayChoice::window;
+  else if (v == "headless") out = DisplayChoice::headless;
+  else return false;
+  return true;
+}
+
+bool parse_adapter(const char* value, Adapter& out) {
+  for (Adapter a : {Adapter::cga, Adapter::mcga, Adapter::ega, Adapter::ega64, Adapter::egamono,
+                    Adapter::herc, Adapter::att400, Adapter::vga, Adapter::pc3270, Adapter::none}) {
+    if (adapter_name(a) == value) {
+      out = a;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::vector<DiskGeometry>> parse_disks(const std::string& value) {
+  std::vector<DiskGeometry> disks;
+  int count = 0;
+  if (parse_number<int>(value, count, 0, 255)) {
+    disks.assign(static_cast<size_t>(count), default_geometry());
+    return disks;
+  }
+  std::string_view rest = value;
+  while (!rest.empty()) {
+    size_t comma = rest.find(',');
+    std::string_view item = rest.substr(0, comma);
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    size_t s1 = item.find('/');
+    size_t s2 = s1 == std::string_view::npos ? s1 : item.find('/', s1 + 1);
+    if (s2 == std::string_view::npos) return std::nullopt;
+    DiskGeometry d;
+    if (!parse_number<int>(item.substr(0, s1), d.cylinders, 1, 1024) ||
+        !parse_number<int>(item.substr(s1 + 1, s2 - s1 - 1), d.heads, 1, 255) ||
+        !parse_number<int>(item.substr(s2 + 1), d.sectors, 1, 63))
+      return std::nullopt;
+    disks.push_back(d);
+    if (comma != std::string_view::npos && rest.empty()) return std::nullopt;
+  }
+  if (disks.empty() || disks.size() > 255) return std::nullopt;
+  return disks;
+}
+
+std::vector<DiskGeometry> host_disks() {
+  std::vector<DiskGeometry> disks;
+  std::error_code ec;
+  std::vector<std::filesystem::path> names;
+  for (const auto& entry : std::filesystem::directory_iterator("/sys/block", ec)) {
+    std::string name = entry.path().filename();
+    // Whole disks only: no loop, RAM, optical or mapper devices.
+    if (name.starts_with("loop") || name.starts_with("ram") || name.starts_with("zram") ||
+        name.starts_with("dm-") || name.starts_with("sr") || name.starts_with("md") ||
+        name.starts_with("fd") || name.starts_with("nbd"))
+      continue;
+    names.push_back(entry.path());
+  }
+  std::sort(names.begin(), names.end());
+  for (const auto& path : names) {
+    std::ifstream in(path / "size");
+    unsigned long long sectors512 = 0;
+    if (!(in >> sectors512) || sectors512 == 0) continue;
+    unsigned long long cylinders = sectors512 / (255ULL * 63ULL);
+    if (cylinders < 1) cylinders = 1;
+    if (cylinders > 1024) cylinders = 1024;
+    disks.push_back({static_cast<int>(cylinders), 255, 63, 0});
+    if (disks.size() == 255) break;
+  }
+  return disks;
+}
+
+std::optional<Settings> read_settings(const std::function<const char*(const char*)>& getenv,
+                                      std::string& error) {
+  Settings s;
+  auto bad = [&](const char* name, const char* value, const char* takes) {
+    error = std::string(name) + "=" + value + " is not valid; it takes " + takes;
+    return std::nullopt;
+  };
+  if (const char* v = getenv("DOSPC_DISPLAY"); v && *v && !parse_choice(v, s.display))
+    return bad("DOSPC_DISPLAY", v, "auto, terminal, window or headless");
+  if (const char* v = getenv("DOSPC_ADAPTER"); v && *v && !parse_adapter(v, s.adapter))
+    return bad("DOSPC_ADAPTER", v,
+               "cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270 or none");
+  if (const char* v = getenv("DOSPC_MOUSE"); v && *v) {
+    std::string_view m = v;
+    if (m != "present" && m != "none") return bad("DOSPC_MOUSE", v, "present or none");
+    s.mouse_present = m == "present";
+  }
+  if (const char* v = getenv("DOSPC_HEAP"); v && *v && !parse_number<uint32_t>(v, s.heap, 0, 655360))
+    return bad("DOSPC_HEAP", v, "a number of bytes from 0 to 655360");
+  if (const char* v = getenv("DOSPC_DISKS"); v && *v) {
+    s.disks = parse_disks(v);
+    if (!s.disks)
+      return bad("DOSPC_DISKS", v,
+                 "a count from 0 to 255, or a comma list of cylinders/heads/sectors such as "
+                 "1024/16/63,615/4/17 (cylinders 1-1024, heads 1-255, sectors 1-63)");
+  }
+  if (const char* v = getenv("DOSPC_PRINTER"); v && *v) {
+    s.printer = v;
+    if (s.printer == "|") return bad("DOSPC_PRINTER", v, "a file or device path, or |command");
+  }
+  if (const char* v = getenv("DOSPC_INPUT"); v && *v) s.input = v;
+  if (const char* v = getenv("DOSPC_SNAPSHOT"); v && *v) s.snapshot = v;
+  if (const char* v = getenv("DOSPC_TRACE"); v && *v) s.trace = v;
+  if (const char* v = getenv("DOSPC_SCALE"); v && *v && !parse_number<int>(v, s.scale, 1, 16))
+    return bad("DOSPC_SCALE", v, "a whole magnification from 1 to 16");
+  return s;
+}
+
+}  // namespace dospc

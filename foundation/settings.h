@@ -1,0 +1,45 @@
+// The platform settings: the emulated PC's set-up, read once from the
+// environment at start-up, like a configuration of real hardware.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "machine/disk.h"
+#include "machine/video.h"
+
+namespace dospc {
+
+enum class DisplayChoice { automatic, terminal, window, headless };
+
+struct Settings {
+  DisplayChoice display = DisplayChoice::automatic;
+  Adapter adapter = Adapter::vga;
+  bool mouse_present = true;
+  uint32_t heap = 600000;
+  std::optional<std::vector<DiskGeometry>> disks;  // nullopt: the host's disks
+  std::string printer = "lpt1.prn";
+  std::string input;     // script path; empty: standard input typed as keys
+  std::string snapshot;  // folder; empty: none
+  std::string trace;     // file; empty: none
+  int scale = 0;         // window magnification; 0: fitted to the display
+};
+
+// Reads the settings through getenv (a parameter so tests can pass a map).
+// On a bad value returns nullopt and sets error to a message naming the
+// variable and the values it takes.
+std::optional<Settings> read_settings(const std::function<const char*(const char*)>& getenv,
+                                      std::string& error);
+
+// Parses a DOSPC_DISKS value: a count, or a comma list of
+// cylinders/heads/sectors. Returns nullopt when malformed.
+std::optional<std::vector<DiskGeometry>> parse_disks(const std::string& value);
+
+// The host's whole disks, geometry from their size (255 heads, 63 sectors,
+// at most 1024 cylinders). Reads only their sizes.
+std::vector<DiskGeometry> host_disks();
+
+}  // namespace dospc

@@ -1,0 +1,82 @@
+#include "foundation/startup.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "foundation/platform.h"
+#include "foundation/printer_target.h"
+#include "foundation/settings.h"
+#include "host/headless.h"
+#include "host/terminal.h"
+
+namespace dospc {
+namespace {
+
+bool use_headless(DisplayChoice choice) {
+  if (choice == DisplayChoice::headless) return true;
+  if (choice == DisplayChoice::automatic) return !::isatty(0);
+  return false;
+}
+
+std::unique_ptr<Host> make_host(const Settings& s, std::string& error) {
+  if (use_headless(s.display)) {
+    HeadlessOptions options;
+    options.script_path = s.input;
+    options.snapshot_dir = s.snapshot;
+    return make_headless_host(options, error);
+  }
+  return make_terminal_host(TerminalOptions{}, error);
+}
+
+std::unique_ptr<Machine> make_machine(const Settings& s, bool virtual_time, std::string& error) {
+  auto m = std::make_unique<Machine>(virtual_time);
+  m->video.adapter = s.adapter;
+  m->heap = Heap(s.heap);
+  m->disks = s.disks ? *s.disks : host_disks();
+  m->printer.attach(make_printer_sink(s.printer));
+  if (!s.trace.empty() && !m->trace.open(s.trace)) {
+    error = "DOSPC_TRACE=" + s.trace + ": cannot create the trace file";
+    return nullptr;
+  }
+  return m;
+}
+
+std::optional<int> fail(const std::string& error) {
+  std::fprintf(stderr, "dospc: %s\n", error.c_str());
+  return 2;
+}
+
+}  // namespace
+
+std::optional<int> platform_start() {
+  std::string error;
+  std::optional<Settings> s = read_settings(std::getenv, error);
+  if (!s) return fail(error);
+  if (!s->snapshot.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(s->snapshot, ec);
+    if (ec || !std::filesystem::is_directory(s->snapshot))
+      return fail("DOSPC_SNAPSHOT=" + s->snapshot + ": cannot create the folder");
+  }
+  std::unique_ptr<Machine> m = make_machine(*s, use_headless(s->display), error);
+  if (!m) return fail(error);
+  std::unique_ptr<Host> h = make_host(*s, error);
+  if (!h) return fail(error);
+  platform_set(std::move(m), std::move(h));
+  return std::nullopt;
+}
+
+void platform_end(int code) {
+  Machine& m = machine();
+  m.printer.flush();
+  if (uint64_t bytes = m.printer.take_unreported())
+    m.trace_event("print", {trace_num("bytes", static_cast<long long>(bytes))});
+  m.trace_event("exit", {trace_num("code", code)});
+  m.trace.flush();
+  platform_finish(code);
+}
+
+}  // namespace dospc

@@ -1,0 +1,171 @@
+#include "host/headless.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "host/script.h"
+#include "host/snapshot.h"
+
+namespace dospc {
+namespace {
+
+// How long a program may wait for input once the input is used up.
+constexpr uint64_t kExhaustedGraceMs = 10000;
+constexpr int kExitInputExhausted = 124;
+
+class HeadlessHost : public Host {
+ public:
+  HeadlessHost(HeadlessOptions options, std::vector<ScriptEvent> script, bool from_script)
+      : options_(std::move(options)), script_(std::move(script)), from_script_(from_script) {}
+
+  std::optional<int> pump(Machine& m) override {
+    if (from_script_) run_script(m);
+    else read_typed_input(m);
+    return std::nullopt;
+  }
+
+  std::optional<int> idle(Machine& m) override {
+    m.clock.advance(1);
+    if (input_done() && m.keyboard.empty()) {
+      if (++idle_ms_ >= kExhaustedGraceMs) return give_up(m);
+    } else {
+      idle_ms_ = 0;
+    }
+    return pump(m);
+  }
+
+  std::optional<int> delay(Machine& m, uint32_t ms) override {
+    m.clock.advance(ms);
+    return pump(m);
+  }
+
+  void present(const Machine&) override {}
+
+  void finish(Machine& m, int) override {
+    if (!options_.snapshot_dir.empty()) snap(m, "final");
+    if (options_.print_screen && !m.video.graphics_on) {
+      std::string text = snapshot_text(m);
+      while (text.size() >= 2 && text.ends_with("\n\n")) text.pop_back();
+      if (text == "\n") text.clear();
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      std::fflush(stdout);
+    }
+  }
+
+ private:
+  bool input_done() const { return from_script_ ? next_ >= script_.size() : stdin_eof_; }
+
+  std::optional<int> give_up(Machine&) {
+    std::fprintf(stderr,
+                 "dospc: the input ended and the program still waits for input after %llu ms; "
+                 "ended with exit code %d\n",
+                 static_cast<unsigned long long>(kExhaustedGraceMs), kExitInputExhausted);
+    return kExitInputExhausted;
+  }
+
+  void snap(const Machine& m, const std::string& name) {
+    std::string error;
+    if (!write_snapshot(m, options_.snapshot_dir, name, error))
+      std::fprintf(stderr, "dospc: %s\n", error.c_str());
+  }
+
+  // Carries out script lines: keys at once, every other line once the keys
+  // typed before it have been read and the program polls again.
+  void run_script(Machine& m) {
+    while (next_ < script_.size()) {
+      if (wait_until_ && m.clock.now_ms() < *wait_until_) return;
+      wait_until_.reset();
+      const ScriptEvent& ev = script_[next_];
+      if (ev.kind == ScriptEvent::Kind::keys) {
+        for (uint16_t key : ev.keys) m.keyboard.push(key);
+        ++next_;
+        continue;
+      }
+      if (!m.keyboard.empty()) return;
+      ++next_;
+      carry_out(m, ev);
+    }
+  }
+
+  void carry_out(Machine& m, const ScriptEvent& ev) {
+    using Kind = ScriptEvent::Kind;
+    switch (ev.kind) {
+      case Kind::ctrl_break: m.keyboard.press_ctrl_break(); break;
+      case Kind::mouse_move:
+        m.mouse.x = ev.x;
+        m.mouse.y = ev.y;
+        break;
+      case Kind::mouse_down: set_button(m, ev.button, true); break;
+      case Kind::mouse_up: set_button(m, ev.button, false); break;
+      case Kind::mouse_click:
+        set_button(m, ev.button, true);
+        set_button(m, ev.button, false);
+        break;
+      case Kind::wait: wait_until_ = m.clock.now_ms() + ev.ms; break;
+      case Kind::snap:
+        if (!options_.snapshot_dir.empty()) snap(m, ev.name);
+        break;
+      case Kind::keys: break;
+    }
+  }
+
+  static void set_button(Machine& m, MouseButton b, bool down) {
+    (b == MouseButton::left ? m.mouse.left : m.mouse.right) = down;
+  }
+
+  // Without a script, standard input is typed as keys, read whenever the
+  // program has used up the keys typed so far.
+  void read_typed_input(Machine& m) {
+    if (stdin_eof_ || !m.keyboard.empty()) return;
+    char buf[4096];
+    ssize_t n;
+    do n = ::read(options_.input_fd, buf, sizeof buf);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+      stdin_eof_ = true;
+      if (carry_ == "\r") m.keyboard.push(0x1C0D);
+      return;
+    }
+    for (uint16_t key : keys_from_typed_bytes(std::string_view(buf, static_cast<size_t>(n)), carry_))
+      m.keyboard.push(key);
+  }
+
+  HeadlessOptions options_;
+  std::vector<ScriptEvent> script_;
+  bool from_script_;
+  std::size_t next_ = 0;
+  std::optional<uint64_t> wait_until_;
+  uint64_t idle_ms_ = 0;
+  bool stdin_eof_ = false;
+  std::string carry_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> make_headless_host(const HeadlessOptions& options, std::string& error) {
+  std::vector<ScriptEvent> script;
+  bool from_script = !options.script_path.empty();
+  if (from_script) {
+    std::ifstream in(options.script_path, std::ios::binary);
+    if (!in) {
+      error = "DOSPC_INPUT=" + options.script_path + ": cannot read the input script";
+      return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string why;
+    auto parsed = parse_script(text.str(), why);
+    if (!parsed) {
+      error = "DOSPC_INPUT=" + options.script_path + ": " + why;
+      return nullptr;
+    }
+    script = std::move(*parsed);
+  }
+  return std::make_unique<HeadlessHost>(options, std::move(script), from_script);
+}
+
+}  // namespace dospc

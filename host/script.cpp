@@ -1,0 +1,212 @@
+#include "host/script.h"
+
+#include <charconv>
+
+#include "host/cp437.h"
+#include "host/keys.h"
+
+namespace dospc {
+namespace {
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view first_word(std::string_view& rest) {
+  rest = trim(rest);
+  std::size_t end = rest.find_first_of(" \t");
+  std::string_view word = rest.substr(0, end);
+  rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  return word;
+}
+
+bool parse_int(std::string_view text, int& value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+// The keys of a "type" line's text with its backslash escapes.
+std::optional<std::vector<uint16_t>> typed_keys(std::string_view text, std::string& error) {
+  std::vector<uint16_t> keys;
+  while (!text.empty()) {
+    if (text.front() == '\\') {
+      if (text.size() < 2) {
+        error = "a backslash at the end of the text (write \\\\ for a backslash)";
+        return std::nullopt;
+      }
+      char c = text[1];
+      text.remove_prefix(2);
+      switch (c) {
+        case 'r': keys.push_back(bios_key_for_char(13)); break;
+        case 'e': keys.push_back(bios_key_for_char(27)); break;
+        case 'b': keys.push_back(bios_key_for_char(8)); break;
+        case 't': keys.push_back(bios_key_for_char(9)); break;
+        case '\\': keys.push_back(bios_key_for_char('\\')); break;
+        default:
+          error = std::string("unknown escape \\") + c + " (use \\r, \\e, \\b, \\t or \\\\)";
+          return std::nullopt;
+      }
+      continue;
+    }
+    auto [ch, len] = decode_utf8(text);
+    if (len == 0) len = text.size();
+    text.remove_prefix(len);
+    std::optional<uint8_t> b = unicode_to_cp437(ch);
+    if (!b) {
+      error = "a character that code page 437 does not have";
+      return std::nullopt;
+    }
+    keys.push_back(bios_key_for_char(*b));
+  }
+  return keys;
+}
+
+std::optional<MouseButton> parse_button(std::string_view word) {
+  if (word == "left") return MouseButton::left;
+  if (word == "right") return MouseButton::right;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptEvent>> parse_script_line(std::string_view line, std::string& error) {
+  std::string_view rest = line;
+  while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) rest.remove_suffix(1);
+  std::string_view trimmed = trim(rest);
+  if (trimmed.empty() || trimmed.front() == '#') return std::vector<ScriptEvent>{};
+  std::string_view command = first_word(rest);
+  ScriptEvent ev;
+  if (command == "type") {
+    // The text runs to the line end; only the one blank after "type" goes.
+    std::string_view text = line.substr(line.find("type") + 4);
+    if (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+    auto keys = typed_keys(text, error);
+    if (!keys) return std::nullopt;
+    ev.keys = std::move(*keys);
+    return std::vector<ScriptEvent>{ev};
+  }
+  if (command == "key") {
+    std::string_view name = trim(rest);
+    if (name == "Ctrl-Break") {
+      ev.kind = ScriptEvent::Kind::ctrl_break;
+      return std::vector<ScriptEvent>{ev};
+    }
+    if (auto key = bios_key_for_name(name)) {
+      ev.keys = {*key};
+      return std::vector<ScriptEvent>{ev};
+    }
+    auto [ch, len] = decode_utf8(name);
+    std::optional<uint8_t> b = len == name.size() && len > 0 ? unicode_to_cp437(ch) : std::nullopt;
+    if (!b) {
+      error = "unknown key \"" + std::string(name) +
+              "\" (Enter, Esc, Backspace, Tab, F1..F10, Up, Down, Left, Right, Home, End, PgUp, "
+              "PgDn, Ins, Del, Ctrl-Break or one character)";
+      return std::nullopt;
+    }
+    ev.keys = {bios_key_for_char(*b)};
+    return std::vector<ScriptEvent>{ev};
+  }
+  if (command == "mouse") {
+    std::string_view what = first_word(rest);
+    if (what == "move") {
+      ev.kind = ScriptEvent::Kind::mouse_move;
+      if (!parse_int(first_word(rest), ev.x) || !parse_int(first_word(rest), ev.y) ||
+          !trim(rest).empty() || ev.x < 0 || ev.y < 0) {
+        error = "mouse move takes two pixel coordinates X Y";
+        return std::nullopt;
+      }
+      return std::vector<ScriptEvent>{ev};
+    }
+    std::optional<MouseButton> button = parse_button(first_word(rest));
+    if (!button || !trim(rest).empty() || (what != "down" && what != "up" && what != "click")) {
+      error = "mouse takes move X Y, or down, up or click with left or right";
+      return std::nullopt;
+    }
+    ev.button = *button;
+    ev.kind = what == "down" ? ScriptEvent::Kind::mouse_down
+              : what == "up" ? ScriptEvent::Kind::mouse_up
+                             : ScriptEvent::Kind::mouse_click;
+    return std::vector<ScriptEvent>{ev};
+  }
+  if (command == "wait") {
+    int ms = 0;
+    if (!parse_int(first_word(rest), ms) || ms < 0 || !trim(rest).empty()) {
+      error = "wait takes a number of milliseconds";
+      return std::nullopt;
+    }
+    ev.kind = ScriptEvent::Kind::wait;
+    ev.ms = static_cast<uint32_t>(ms);
+    return std::vector<ScriptEvent>{ev};
+  }
+  if (command == "snap") {
+    std::string_view name = trim(rest);
+    if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..") {
+      error = "snap takes a name without a slash";
+      return std::nullopt;
+    }
+    ev.kind = ScriptEvent::Kind::snap;
+    ev.name = std::string(name);
+    return std::vector<ScriptEvent>{ev};
+  }
+  error = "unknown command \"" + std::string(command) +
+          "\" (type, key, mouse, wait or snap)";
+  return std::nullopt;
+}
+
+std::optional<std::vector<ScriptEvent>> parse_script(std::string_view text, std::string& error) {
+  std::vector<ScriptEvent> events;
+  int line_no = 0;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++line_no;
+    std::string why;
+    auto parsed = parse_script_line(line, why);
+    if (!parsed) {
+      error = "line " + std::to_string(line_no) + ": " + why;
+      return std::nullopt;
+    }
+    for (ScriptEvent& ev : *parsed) {
+      ev.line = line_no;
+      events.push_back(std::move(ev));
+    }
+  }
+  return events;
+}
+
+std::vector<uint16_t> keys_from_typed_bytes(std::string_view bytes, std::string& carry) {
+  std::string text = carry + std::string(bytes);
+  carry.clear();
+  std::vector<uint16_t> keys;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    if (rest.front() == '\r') {
+      if (rest.size() == 1) {
+        carry = "\r";
+        break;
+      }
+      keys.push_back(bios_key_for_char(13));
+      rest.remove_prefix(rest[1] == '\n' ? 2 : 1);
+      continue;
+    }
+    if (rest.front() == '\n') {
+      keys.push_back(bios_key_for_char(13));
+      rest.remove_prefix(1);
+      continue;
+    }
+    auto [ch, len] = decode_utf8(rest);
+    if (len == 0) {
+      carry = std::string(rest);
+      break;
+    }
+    rest.remove_prefix(len);
+    if (std::optional<uint8_t> b = unicode_to_cp437(ch)) keys.push_back(bios_key_for_char(*b));
+  }
+  return keys;
+}
+
+}  // namespace dospc

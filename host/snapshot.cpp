@@ -1,0 +1,79 @@
+#include "host/snapshot.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "host/cp437.h"
+
+namespace dospc {
+namespace {
+
+const char kHex[] = "0123456789ABCDEF";
+
+bool write_file(const std::string& path, const std::string& data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << data;
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+std::string snapshot_text(const Machine& m) {
+  std::string out;
+  for (int row = 0; row < kTextRows; ++row) {
+    std::string line;
+    for (int col = 0; col < kTextCols; ++col) append_utf8(line, cp437_to_unicode(m.text.at(col, row).ch));
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
+std::string snapshot_json(const Machine& m) {
+  const Video& v = m.video;
+  bool graphics = v.graphics_on;
+  std::string json = "{";
+  json += "\"display\":\"" + std::string(graphics ? "graphics" : "text") + "\"";
+  json += ",\"adapter\":\"" + std::string(adapter_name(v.adapter)) + "\"";
+  if (graphics) {
+    json += ",\"driver\":" + std::to_string(v.driver);
+    json += ",\"mode\":" + std::to_string(v.mode);
+    json += ",\"width\":" + std::to_string(v.width) + ",\"height\":" + std::to_string(v.height);
+  } else {
+    json += ",\"mode\":3,\"width\":80,\"height\":25";
+  }
+  json += ",\"cursor\":{\"col\":" + std::to_string(m.text.cursor_col + 1) +
+          ",\"row\":" + std::to_string(m.text.cursor_row + 1) + "}";
+  json += ",\"attribute\":" + std::to_string(m.console.attribute);
+  json += ",\"mode_register\":" + std::to_string(m.mode_register);
+  json += ",\"rows\":[";
+  for (int row = 0; row < kTextRows; ++row) {
+    if (row) json += ',';
+    json += '"';
+    for (int col = 0; col < kTextCols; ++col) {
+      uint8_t a = m.text.at(col, row).attr;
+      json += kHex[a >> 4];
+      json += kHex[a & 15];
+    }
+    json += '"';
+  }
+  json += "]}\n";
+  return json;
+}
+
+bool write_snapshot(const Machine& m, const std::string& dir, const std::string& name,
+                    std::string& error) {
+  std::string base = dir + "/" + name;
+  if (!write_file(base + ".txt", snapshot_text(m)) || !write_file(base + ".json", snapshot_json(m))) {
+    error = "cannot write the snapshot " + base + ".txt/.json";
+    return false;
+  }
+  if (m.video.graphics_shown && !write_framebuffer_png(m.video, base + ".png")) {
+    error = "cannot write the snapshot " + base + ".png";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace dospc

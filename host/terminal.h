@@ -1,0 +1,23 @@
+// The terminal host: the 80 x 25 text screen in an xterm-compatible
+// terminal, with its colours, code page 437 shown as Unicode, and the keys
+// typed into it. The terminal is put back as it was at every end.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/host.h"
+
+namespace dospc {
+
+struct TerminalOptions {
+  int in_fd = 0;
+  int out_fd = 1;
+};
+
+// Builds the host and takes the terminal over. Returns nullptr and sets
+// error when standard input or output is no terminal or the terminal is
+// smaller than 80 x 25.
+std::unique_ptr<Host> make_terminal_host(const TerminalOptions& options, std::string& error);
+
+}  // namespace dospc

@@ -1,0 +1,59 @@
+// The emulated PC: one model of everything the programs can see or change.
+// It holds no host code; hosts show it and push input into it, the platform
+// layer reads and changes it on the programs' behalf.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "machine/clock.h"
+#include "machine/disk.h"
+#include "machine/heap.h"
+#include "machine/keyboard.h"
+#include "machine/printer.h"
+#include "machine/text_screen.h"
+#include "machine/trace.h"
+#include "machine/video.h"
+
+namespace dospc {
+
+constexpr uint16_t kModeRegisterPort = 0x3B8;
+
+// The pointing device as the hardware reports it: position in screen pixels
+// and the buttons held. The mouse driver works from this.
+struct MouseState {
+  int x = 0, y = 0;
+  bool left = false, right = false;
+};
+
+struct Machine {
+  explicit Machine(bool virtual_time = true) : clock(virtual_time) {}
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  Clock clock;
+  TextScreen text;
+  ConsoleState console;
+  Keyboard keyboard;
+  Video video;
+  std::vector<DiskGeometry> disks;
+  Heap heap;
+  PrinterPort printer;
+  Trace trace;
+  MouseState mouse;
+
+  // Display mode control register (port 3B8h). Bit 5 on: attribute bit 7
+  // blinks; off: it brightens the background. 29h is the BIOS start value.
+  uint8_t mode_register = 0x29;
+  // BIOS data byte 0040h:0049h, the current video mode.
+  uint8_t bios_video_mode = 3;
+  // Speaker tone in Hz, 0 when silent.
+  int speaker_hz = 0;
+
+  // Writes one trace event stamped with the machine time.
+  void trace_event(std::string_view ev, std::initializer_list<TraceField> fields = {}) {
+    trace.event(clock.now_ms(), ev, fields);
+  }
+};
+
+}  // namespace dospc

@@ -1,0 +1,91 @@
+#include "testsupport/run_program.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#ifndef DOSPC_BIN_DIR
+#define DOSPC_BIN_DIR "."
+#endif
+
+namespace dospc::testing {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string make_scratch_dir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "dospc-test-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a scratch folder");
+  return tmpl;
+}
+
+std::string ProgramRun::file(const std::string& name) const { return read_file(snap + "/" + name); }
+
+static std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream s(text);
+  std::string line;
+  while (std::getline(s, line)) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> ProgramRun::screen(const std::string& name) const {
+  return split_lines(file(name + ".txt"));
+}
+
+std::vector<std::string> ProgramRun::trace() const { return split_lines(read_file(dir + "/trace.jsonl")); }
+
+ProgramRun run_program(const std::string& name, const RunOptions& options) {
+  ProgramRun run;
+  run.dir = options.dir.empty() ? make_scratch_dir() : options.dir;
+  run.snap = run.dir + "/snap";
+  std::string in_path = run.dir + "/stdin.txt";
+  std::ofstream(in_path, std::ios::binary) << options.stdin_text;
+  std::map<std::string, std::string> env = {
+      {"DOSPC_DISPLAY", "headless"}, {"DOSPC_SNAPSHOT", run.snap},
+      {"DOSPC_TRACE", run.dir + "/trace.jsonl"}, {"DOSPC_DISKS", "1"}};
+  if (!options.script.empty()) {
+    std::ofstream(run.dir + "/input.txt", std::ios::binary) << options.script;
+    env["DOSPC_INPUT"] = run.dir + "/input.txt";
+  }
+  for (const auto& [k, v] : options.env) env[k] = v;
+  std::string exe = std::string(DOSPC_BIN_DIR) + "/" + name;
+
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::chdir(run.dir.c_str());
+    for (const char* var : {"DOSPC_DISPLAY", "DOSPC_ADAPTER", "DOSPC_MOUSE", "DOSPC_HEAP",
+                            "DOSPC_DISKS", "DOSPC_PRINTER", "DOSPC_INPUT", "DOSPC_SNAPSHOT",
+                            "DOSPC_TRACE", "DOSPC_SCALE"})
+      ::unsetenv(var);
+    for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
+    int in = ::open(in_path.c_str(), O_RDONLY);
+    int out = ::open((run.dir + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = ::open((run.dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::alarm(120);  // a hung program fails its test instead of the whole run
+    ::execl(exe.c_str(), name.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.out = read_file(run.dir + "/stdout.txt");
+  run.err = read_file(run.dir + "/stderr.txt");
+  return run;
+}
+
+}  // namespace dospc::testing

@@ -1,0 +1,42 @@
+// Runs a built program under the headless host, as a user's batch run or a
+// test does: its own scratch folder, an input script, platform settings,
+// snapshots and a trace, and gives back what it left.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace dospc::testing {
+
+struct ProgramRun {
+  int exit_code = -1;
+  std::string out;     // standard output
+  std::string err;     // standard error
+  std::string dir;     // the scratch folder the program ran in
+  std::string snap;    // dir + "/snap"
+
+  // A snapshot file's contents ("final.txt", ...), empty if missing.
+  std::string file(const std::string& name) const;
+  // The lines of the text snapshot NAME.txt.
+  std::vector<std::string> screen(const std::string& name = "final") const;
+  // The trace, one JSON line a string.
+  std::vector<std::string> trace() const;
+};
+
+struct RunOptions {
+  std::string script;                         // written to input.txt; empty: no script
+  std::map<std::string, std::string> env;     // further settings
+  std::string stdin_text;                     // typed when there is no script
+  std::string dir;                            // scratch folder; empty: a new one
+};
+
+// Runs the program (a name in the build's bin folder) headless with a
+// snapshot folder and a trace; waits at most 120 seconds.
+ProgramRun run_program(const std::string& name, const RunOptions& options);
+
+// A fresh scratch folder under the system's temporary folder.
+std::string make_scratch_dir();
+std::string read_file(const std::string& path);
+
+}  // namespace dospc::testing
