@@ -11,6 +11,7 @@
 #include "foundation/settings.h"
 #include "host/headless.h"
 #include "host/terminal.h"
+#include "host/window.h"
 
 namespace dospc {
 namespace {
@@ -28,7 +29,16 @@ std::unique_ptr<Host> make_host(const Settings& s, std::string& error) {
     options.snapshot_dir = s.snapshot;
     return make_headless_host(options, error);
   }
-  return make_terminal_host(TerminalOptions{}, error);
+  if (s.display == DisplayChoice::window) {
+    WindowOptions options;
+    options.scale = s.scale;
+    options.snapshot_dir = s.snapshot;
+    return make_window_host(options, error);
+  }
+  TerminalOptions options;
+  options.allow_window = s.display == DisplayChoice::automatic;
+  options.scale = s.scale;
+  return make_terminal_host(options, error);
 }
 
 std::unique_ptr<Machine> make_machine(const Settings& s, bool virtual_time, std::string& error) {

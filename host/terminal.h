@@ -13,6 +13,10 @@ namespace dospc {
 struct TerminalOptions {
   int in_fd = 0;
   int out_fd = 1;
+  // Graphics goes to a window where a display can be opened (else it is
+  // drawn in the terminal).
+  bool allow_window = false;
+  int scale = 0;             // the window's magnification; 0 fits the display
 };
 
 // Builds the host and takes the terminal over. Returns nullptr and sets

@@ -1,0 +1,27 @@
+// A place beside a text host where the graphics screen is shown: a window
+// when a display can be opened, or the terminal itself.
+#pragma once
+
+#include <memory>
+
+#include "machine/machine.h"
+
+namespace dospc {
+
+class GraphicsView {
+ public:
+  virtual ~GraphicsView() = default;
+  // Draws the machine's graphics screen (called while graphics is on).
+  virtual void show(const Machine& m) = 0;
+  // Graphics went off: the view closes or gives the screen back to text.
+  virtual void hide() = 0;
+  // Takes input that reaches the program through the view (a window's keys
+  // and mouse) into the machine.
+  virtual void pump(Machine&) {}
+};
+
+// Opens a window view when a display can be opened and the window support
+// is built; nullptr otherwise. scale 0 fits the window to the display.
+std::unique_ptr<GraphicsView> open_window_view(int scale);
+
+}  // namespace dospc
