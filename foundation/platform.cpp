@@ -20,6 +20,11 @@ void end_if_demanded(std::optional<int> code) {
 void exit_steps_reset();
 
 void platform_set(std::unique_ptr<Machine> m, std::unique_ptr<Host> h) {
+  if (m) {
+    // The console starts with the attribute under the cursor, bit 7 cleared.
+    uint8_t under_cursor = m->text.at(m->text.cursor_col, m->text.cursor_row).attr;
+    m->console.attribute = m->console.start_attribute = under_cursor & 0x7F;
+  }
   g_machine = std::move(m);
   g_host = std::move(h);
   console_reset();
