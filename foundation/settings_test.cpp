@@ -1,0 +1,77 @@
+#include "foundation/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace dospc {
+namespace {
+
+std::optional<Settings> read(const std::map<std::string, std::string>& env, std::string& error) {
+  return read_settings(
+      [&](const char* name) -> const char* {
+        auto it = env.find(name);
+        return it == env.end() ? nullptr : it->second.c_str();
+      },
+      error);
+}
+
+TEST(Settings, DefaultsWithEmptyEnvironment) {
+  std::string error;
+  auto s = read({}, error);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->display, DisplayChoice::automatic);
+  EXPECT_EQ(s->adapter, Adapter::vga);
+  EXPECT_TRUE(s->mouse_present);
+  EXPECT_EQ(s->heap, 600000u);
+  EXPECT_FALSE(s->disks);
+  EXPECT_EQ(s->printer, "lpt1.prn");
+}
+
+TEST(Settings, GoodValues) {
+  std::string error;
+  auto s = read({{"DOSPC_DISPLAY", "headless"}, {"DOSPC_ADAPTER", "herc"}, {"DOSPC_MOUSE", "none"},
+                 {"DOSPC_HEAP", "259499"}, {"DOSPC_DISKS", "1024/16/63,615/4/17"},
+                 {"DOSPC_PRINTER", "|lpr"}, {"DOSPC_SCALE", "3"}},
+                error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_EQ(s->display, DisplayChoice::headless);
+  EXPECT_EQ(s->adapter, Adapter::herc);
+  EXPECT_FALSE(s->mouse_present);
+  EXPECT_EQ(s->heap, 259499u);
+  ASSERT_EQ(s->disks->size(), 2u);
+  EXPECT_EQ((*s->disks)[1].cylinders, 615);
+  EXPECT_EQ((*s->disks)[1].heads, 4);
+  EXPECT_EQ((*s->disks)[1].sectors, 17);
+  EXPECT_EQ(s->printer, "|lpr");
+  EXPECT_EQ(s->scale, 3);
+}
+
+TEST(Settings, BadValuesNameTheVariable) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"DOSPC_DISPLAY", "tv"},     {"DOSPC_ADAPTER", "svga"},  {"DOSPC_MOUSE", "yes"},
+      {"DOSPC_HEAP", "-1"},        {"DOSPC_HEAP", "12k"},      {"DOSPC_HEAP", "700000"},
+      {"DOSPC_DISKS", "256"},      {"DOSPC_DISKS", "1025/16/63"}, {"DOSPC_DISKS", "10/0/17"},
+      {"DOSPC_DISKS", "10/4/64"},  {"DOSPC_DISKS", "10/4"},    {"DOSPC_DISKS", "10/4/17,"},
+      {"DOSPC_SCALE", "0"},        {"DOSPC_PRINTER", "|"},
+  };
+  for (const auto& [name, value] : cases) {
+    SCOPED_TRACE(std::string(name) + "=" + value);
+    std::string error;
+    EXPECT_FALSE(read({{name, value}}, error));
+    EXPECT_NE(error.find(name), std::string::npos) << error;
+    EXPECT_NE(error.find("it takes"), std::string::npos) << error;
+  }
+}
+
+TEST(Settings, DiskCountGivesThatManyDisks) {
+  auto none = parse_disks("0");
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->empty());
+  auto three = parse_disks("3");
+  ASSERT_TRUE(three);
+  EXPECT_EQ(three->size(), 3u);
+}
+
+}  // namespace
+}  // namespace dospc

@@ -1,0 +1,82 @@
+#include "host/script.h"
+
+#include <gtest/gtest.h>
+
+#include "machine/keyboard.h"
+
+namespace dospc {
+namespace {
+
+std::vector<ScriptEvent> parse_ok(std::string_view text) {
+  std::string error;
+  auto events = parse_script(text, error);
+  EXPECT_TRUE(events) << error;
+  return events ? *events : std::vector<ScriptEvent>{};
+}
+
+TEST(Script, TypeLineWithEscapesAndCodePage437) {
+  auto events = parse_ok("type a\\rb\\e\\b\\\\ \xC3\xBC\n");  // "ü" in UTF-8
+  ASSERT_EQ(events.size(), 1u);
+  const std::vector<uint16_t> expected = {0x1E61, 0x1C0D, 0x3062, 0x011B, 0x0E08, 0x2B5C, 0x3920,
+                                          0x0081};
+  EXPECT_EQ(events[0].keys, expected);
+}
+
+TEST(Script, KeyNamesAndSingleCharacters) {
+  struct Case {
+    const char* line;
+    uint16_t key;
+  };
+  const Case cases[] = {{"key Enter", 0x1C0D}, {"key Esc", 0x011B}, {"key F1", 0x3B00},
+                        {"key F10", 0x4400},   {"key Up", 0x4800},  {"key PgDn", 0x5100},
+                        {"key Del", 0x5300},   {"key z", 0x2C7A},   {"key Z", 0x2C5A}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto events = parse_ok(c.line);
+    ASSERT_EQ(events.size(), 1u);
+    ASSERT_EQ(events[0].keys.size(), 1u);
+    EXPECT_EQ(events[0].keys[0], c.key);
+  }
+  auto brk = parse_ok("key Ctrl-Break");
+  EXPECT_EQ(brk[0].kind, ScriptEvent::Kind::ctrl_break);
+}
+
+TEST(Script, OtherCommandsCommentsAndLineNumbers) {
+  auto events = parse_ok("# a comment\n\nmouse move 10 20\nmouse click right\nwait 500\nsnap dialog\r\n");
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].kind, ScriptEvent::Kind::mouse_move);
+  EXPECT_EQ(events[0].x, 10);
+  EXPECT_EQ(events[0].y, 20);
+  EXPECT_EQ(events[0].line, 3);
+  EXPECT_EQ(events[1].kind, ScriptEvent::Kind::mouse_click);
+  EXPECT_EQ(events[1].button, MouseButton::right);
+  EXPECT_EQ(events[2].ms, 500u);
+  EXPECT_EQ(events[3].name, "dialog");
+}
+
+TEST(Script, BadLinesAreReportedWithTheirNumber) {
+  const char* bad[] = {"press x", "key Shift", "type \\q", "wait soon", "mouse move 1",
+                       "mouse click middle", "snap ../x", "type \\"};
+  for (const char* line : bad) {
+    SCOPED_TRACE(line);
+    std::string error;
+    EXPECT_FALSE(parse_script(std::string("wait 1\n") + line, error));
+    EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
+  }
+}
+
+TEST(Script, TypedBytesBecomeKeys) {
+  std::string carry;
+  auto keys = keys_from_typed_bytes("a\r\nb\nc\r", carry);
+  const std::vector<uint16_t> expected = {0x1E61, 0x1C0D, 0x3062, 0x1C0D, 0x2E63};
+  EXPECT_EQ(keys, expected);
+  EXPECT_EQ(carry, "\r");  // CR LF may be split across reads
+  keys = keys_from_typed_bytes("\n\xC3", carry);
+  EXPECT_EQ(keys, std::vector<uint16_t>{0x1C0D});
+  keys = keys_from_typed_bytes("\xA4\x1b", carry);  // ä, then Esc
+  const std::vector<uint16_t> rest = {0x0084, 0x011B};
+  EXPECT_EQ(keys, rest);
+}
+
+}  // namespace
+}  // namespace dospc
