@@ -17,7 +17,9 @@ constexpr int gfx_herc = 7, gfx_att400 = 8, gfx_vga = 9, gfx_pc3270 = 10;
 
 // Status codes.
 constexpr int gfx_ok = 0;
+constexpr int gfx_not_open = -1;          // an operation that needs gfx_open first
 constexpr int gfx_no_adapter = -2;
+constexpr int gfx_driver_not_found = -3;  // the driver's image was never registered
 constexpr int gfx_invalid_driver = -4;
 constexpr int gfx_no_memory = -5;
 constexpr int gfx_invalid_mode = -10;

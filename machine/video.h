@@ -1,6 +1,10 @@
 // The graphics adapter of the machine and its framebuffer. The framebuffer
 // holds one colour number per pixel, row by row; the palette turns colour
 // numbers into the colours the adapter shows.
+//
+// Also here: the adapters' graphics modes as the graphics platform numbers
+// them (driver and mode), and the platform's own state (GraphicsState), kept
+// in the machine so that every fresh machine starts with graphics closed.
 #pragma once
 
 #include <array>
@@ -15,6 +19,47 @@ enum class Adapter { none, cga, mcga, ega, ega64, egamono, herc, att400, vga, pc
 // The setting's name of an adapter ("vga", "herc", ...).
 std::string_view adapter_name(Adapter a);
 
+// One graphics mode of a driver.
+struct GfxModeInfo {
+  int width = 0, height = 0;
+  int colors = 0;        // 2, 4 or 16
+  int bios_mode = -1;    // BIOS video mode number; -1 where the BIOS has none
+};
+
+// The mode `mode` of graphics driver `driver` (numbers as in
+// foundation/graphics.h), or nullptr if that driver has no such mode.
+const GfxModeInfo* gfx_mode_info(int driver, int mode);
+// The driver number the adapter is detected as, or -2 (no adapter).
+int adapter_driver(Adapter a);
+// The adapter's highest mode of its own driver (0 for none).
+int adapter_top_mode(Adapter a);
+// Whether the adapter can show the modes of `driver` (its own driver, or a
+// driver of an older adapter it is compatible with, as VGA runs CGA modes).
+bool adapter_runs_driver(Adapter a, int driver);
+
+// Viewport in screen pixels, inclusive, and whether drawing is clipped to it.
+struct GfxViewport {
+  int left = 0, top = 0, right = -1, bottom = -1;
+  bool clip = true;
+};
+
+// The graphics platform's state between calls.
+struct GraphicsState {
+  bool open = false;                 // between gfx_open and gfx_close
+  std::array<bool, 11> registered{}; // by driver number: its image was handed over
+  int status = 0;                    // last status, read by gfx_result
+  int saved_bios_mode = 3;           // text mode from before gfx_open
+  GfxViewport viewport;
+  // Where pixels may land, in screen pixels, inclusive: the viewport when
+  // clipping, else the screen; empty while closed. Kept ready so that a
+  // pixel costs one test.
+  int clip_left = 0, clip_top = 0, clip_right = -1, clip_bottom = -1;
+  int color = 0;                     // drawing colour, as set
+  int background = 0;
+  int fill_pattern = 1, fill_color = 0;
+  int pos_x = 0, pos_y = 0;          // current position
+};
+
 struct Video {
   Adapter adapter = Adapter::vga;
   bool graphics_on = false;     // the graphics screen is displayed (else text)
@@ -26,6 +71,12 @@ struct Video {
   std::vector<uint8_t> framebuffer;
   std::array<uint32_t, 16> palette{};  // 0xRRGGBB for each colour number
   uint64_t generation = 0;             // bumped on every change, for hosts
+  GraphicsState gfx;
+
+  // Switches the adapter to a mode from gfx_mode_info: size, colours and
+  // the adapter's default palette; the framebuffer is cleared to colour 0.
+  // Does not change whether graphics is displayed.
+  void set_mode(int driver_number, int mode_number);
 };
 
 }  // namespace dospc
