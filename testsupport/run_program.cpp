@@ -89,3 +89,44 @@ ProgramRun run_program(const std::string& name, const RunOptions& options) {
 }
 
 }  // namespace dospc::testing
+
+namespace dospc::testing {
+
+long long json_number(const std::string& json, const std::string& key, long long fallback) {
+  std::string pattern = "\"" + key + "\":";
+  std::size_t at = json.find(pattern);
+  if (at == std::string::npos) return fallback;
+  return std::strtoll(json.c_str() + at + pattern.size(), nullptr, 10);
+}
+
+std::vector<std::string> json_strings(const std::string& json, const std::string& key) {
+  std::vector<std::string> items;
+  std::size_t at = json.find("\"" + key + "\":[");
+  if (at == std::string::npos) return items;
+  std::size_t pos = json.find('[', at) + 1;
+  while (pos < json.size() && json[pos] != ']') {
+    std::size_t open = json.find('"', pos);
+    std::size_t close = json.find('"', open + 1);
+    if (open == std::string::npos || close == std::string::npos) break;
+    items.push_back(json.substr(open + 1, close - open - 1));
+    pos = close + 1;
+    if (pos < json.size() && json[pos] == ',') ++pos;
+  }
+  return items;
+}
+
+std::string json_object(const std::string& json, const std::string& key) {
+  std::size_t at = json.find("\"" + key + "\":{");
+  if (at == std::string::npos) return {};
+  std::size_t open = json.find('{', at);
+  std::size_t close = json.find('}', open);
+  return json.substr(open, close - open + 1);
+}
+
+int snapshot_attribute(const std::string& json, int col, int row) {
+  std::vector<std::string> rows = json_strings(json, "rows");
+  if (row < 1 || row > static_cast<int>(rows.size())) return -1;
+  return static_cast<int>(std::stoi(rows[row - 1].substr((col - 1) * 2, 2), nullptr, 16));
+}
+
+}  // namespace dospc::testing

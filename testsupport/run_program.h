@@ -40,3 +40,17 @@ std::string make_scratch_dir();
 std::string read_file(const std::string& path);
 
 }  // namespace dospc::testing
+
+namespace dospc::testing {
+
+// Small readers for the flat JSON the platform writes (snapshots, trace).
+// The number after "key": in json, or fallback when missing.
+long long json_number(const std::string& json, const std::string& key, long long fallback = -1);
+// The string items of the array after "key": in json.
+std::vector<std::string> json_strings(const std::string& json, const std::string& key);
+// The object text after "key": in json ("{...}"), empty when missing.
+std::string json_object(const std::string& json, const std::string& key);
+// The attribute of a text cell (1-based col, row) from a snapshot's JSON.
+int snapshot_attribute(const std::string& json, int col, int row);
+
+}  // namespace dospc::testing
