@@ -78,7 +78,8 @@ TEST(Blinkdemo, CtrlBreakAtSecondPromptLeavesBlinkingOff) {
   EXPECT_EQ(run.exit_code, 255);
   EXPECT_EQ(port_writes(run), (std::vector<long long>{0x28, 0x08}));
   EXPECT_EQ(json_number(run.file("final.json"), "mode_register"), 0x08);
-  EXPECT_EQ(run.screen()[20], "^C");
+  // The stop writes at the cursor, right behind the second prompt.
+  EXPECT_EQ(run.screen()[19], "     Mit ENTER Blinken wieder einschalten und beenden! ^C");
 }
 
 }  // namespace
