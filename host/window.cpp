@@ -1,0 +1,244 @@
+// The window host and the window view (SDL2).
+#include <errno.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "host/snapshot.h"
+#include "host/window_host.h"
+
+namespace dospc {
+namespace {
+
+constexpr uint64_t kFrameMs = 16;         // about 60 pictures a second at most
+constexpr uint64_t kBlinkMs = 267;        // attribute blink: 16 frames of 60 Hz each phase
+constexpr uint64_t kCursorBlinkMs = 133;  // the cursor blinks twice as fast
+
+std::string window_title() {
+  const char* name = program_invocation_short_name;
+  return name && *name ? name : "dospc";
+}
+
+bool needs_redraw(const SDL_Event& e) {
+  if (e.type != SDL_WINDOWEVENT) return false;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// ---- ScreenPresenter ----
+
+ScreenPresenter::Shown ScreenPresenter::wanted(const Machine& m) {
+  Shown s;
+  s.graphics = m.video.graphics_on;
+  if (s.graphics) {
+    s.video_generation = m.video.generation;
+    return s;
+  }
+  uint64_t now = SDL_GetTicks64();
+  s.text_generation = m.text.generation;
+  s.mode_register = m.mode_register;
+  s.cursor_col = m.text.cursor_col;
+  s.cursor_row = m.text.cursor_row;
+  if (blink_scan_generation_ != m.text.generation || blink_scan_mode_ != m.mode_register) {
+    has_blinking_ = text_has_blinking_cells(m);
+    blink_scan_generation_ = m.text.generation;
+    blink_scan_mode_ = m.mode_register;
+  }
+  s.phase.blink_visible = !has_blinking_ || (now / kBlinkMs) % 2 == 0;
+  s.phase.cursor_visible = (now / kCursorBlinkMs) % 2 == 0;
+  return s;
+}
+
+bool ScreenPresenter::due() const {
+  return !shown_ || SDL_GetTicks64() - last_draw_ms_ >= kFrameMs;
+}
+
+void ScreenPresenter::refresh(const Machine& m, bool force) {
+  if (!force && !due()) return;
+  Shown want = wanted(m);
+  if (!force && shown_ && *shown_ == want) return;
+  last_draw_ms_ = SDL_GetTicks64();
+  if (want.graphics) render_graphics(m.video, frame_);
+  else render_text(m, want.phase, frame_);
+  screen_.draw(frame_);
+  shown_ = want;
+}
+
+// ---- WindowHost ----
+
+WindowHost::WindowHost(WindowOptions options) : options_(std::move(options)) {}
+
+WindowHost::~WindowHost() = default;
+
+bool WindowHost::open(std::string& error) {
+  if (auto why = video_.open(true)) {
+    error = "DOSPC_DISPLAY=window: no display can be opened (" + *why +
+            "); use DOSPC_DISPLAY=terminal or headless";
+    return false;
+  }
+  std::string why;
+  if (!screen_.open(window_title(), options_.scale, true, why)) {
+    error = "DOSPC_DISPLAY=window: the window cannot be opened (" + why +
+            "); use DOSPC_DISPLAY=terminal or headless";
+    return false;
+  }
+  SDL_StartTextInput();
+  return true;
+}
+
+std::optional<int> WindowHost::handle(const SDL_Event& e, Machine& m) {
+  if (needs_redraw(e)) redraw_ = true;
+  switch (feed_event(e, m, screen_)) {
+    case WindowRequest::screenshot: screenshot(m); break;
+    case WindowRequest::close:
+      if (close_reported_) break;
+      close_reported_ = true;
+      screen_.hide();
+      audio_.set_tone(0);
+      return kClosedExitCode;
+    case WindowRequest::none: break;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> WindowHost::take_events(Machine& m, int wait_ms) {
+  std::optional<int> code;
+  SDL_Event e;
+  if (wait_ms > 0 && SDL_WaitEventTimeout(&e, wait_ms)) code = handle(e, m);
+  while (SDL_PollEvent(&e))
+    if (auto c = handle(e, m)) code = c;
+  after_events(m);
+  return code;
+}
+
+void WindowHost::after_events(const Machine& m) {
+  if (!close_reported_) audio_.set_tone(m.speaker_hz);
+  presenter_.refresh(m, redraw_);
+  redraw_ = false;
+}
+
+std::optional<int> WindowHost::pump(Machine& m) { return take_events(m, 0); }
+
+std::optional<int> WindowHost::idle(Machine& m) { return take_events(m, 1); }
+
+std::optional<int> WindowHost::delay(Machine& m, uint32_t ms) {
+  const uint64_t end = SDL_GetTicks64() + ms;
+  for (uint64_t now = SDL_GetTicks64(); now < end; now = SDL_GetTicks64()) {
+    int wait = static_cast<int>(std::min<uint64_t>(end - now, kFrameMs));
+    if (auto code = take_events(m, wait)) return code;
+  }
+  return take_events(m, 0);
+}
+
+void WindowHost::present(const Machine& m) {
+  if (!close_reported_) audio_.set_tone(m.speaker_hz);
+  uint64_t now = SDL_GetTicks64();
+  if (last_present_ms_ && now - *last_present_ms_ < kFrameMs) return;  // after every write: stay cheap
+  last_present_ms_ = now;
+  SDL_PumpEvents();  // keeps the window answering while the program computes
+  presenter_.refresh(m, false);
+}
+
+void WindowHost::beep(const Machine&) { audio_.beep(); }
+
+void WindowHost::finish(Machine& m, int) {
+  audio_.set_tone(0);
+  if (!close_reported_) presenter_.refresh(m, true);
+}
+
+void WindowHost::screenshot(const Machine& m) {
+  if (options_.snapshot_dir.empty()) {
+    if (!warned_no_snapshot_dir_)
+      std::fprintf(stderr, "dospc: the screenshot key saves nothing: DOSPC_SNAPSHOT is not set\n");
+    warned_no_snapshot_dir_ = true;
+    return;
+  }
+  // Never overwrite the screenshots of an earlier run.
+  namespace fs = std::filesystem;
+  std::string name;
+  std::error_code ec;
+  do name = "shot-" + std::to_string(next_shot_++);
+  while (fs::exists(fs::path(options_.snapshot_dir) / (name + ".txt"), ec));
+  std::string error;
+  if (!write_snapshot(m, options_.snapshot_dir, name, error))
+    std::fprintf(stderr, "dospc: %s\n", error.c_str());
+  else
+    std::fprintf(stderr, "dospc: screenshot %s written in %s\n", name.c_str(),
+                 options_.snapshot_dir.c_str());
+}
+
+// ---- the window view beside a text host ----
+
+namespace {
+
+class WindowView : public GraphicsView {
+ public:
+  explicit WindowView(int scale) : scale_(scale) {}
+  bool open_video() { return !video_.open(false); }
+
+  void show(const Machine& m) override {
+    if (failed_) return;
+    if (!screen_.is_open()) {
+      std::string why;
+      if (!screen_.open(window_title(), scale_, true, why)) {
+        failed_ = true;  // nowhere to show graphics; the program runs on
+        return;
+      }
+      SDL_StartTextInput();
+      redraw_ = true;
+    }
+    if (!screen_.shown()) {
+      screen_.show();
+      redraw_ = true;
+    }
+    presenter_.refresh(m, redraw_);
+    redraw_ = false;
+  }
+
+  void hide() override { screen_.hide(); }
+
+  void pump(Machine& m) override {
+    if (!screen_.is_open()) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (needs_redraw(e)) redraw_ = true;
+      // Closing the graphics window asks the program to stop, as Ctrl-Break.
+      if (feed_event(e, m, screen_) == WindowRequest::close) m.keyboard.press_ctrl_break();
+    }
+    if (screen_.shown() && m.video.graphics_on) {
+      presenter_.refresh(m, redraw_);
+      redraw_ = false;
+    }
+  }
+
+ private:
+  SdlVideo video_;  // first member: let go of after the window
+  int scale_;
+  SdlScreen screen_;
+  ScreenPresenter presenter_{screen_};
+  bool failed_ = false;
+  bool redraw_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<GraphicsView> open_window_view(int scale) {
+  auto view = std::make_unique<WindowView>(scale);
+  if (!view->open_video()) return nullptr;
+  return view;
+}
+
+std::unique_ptr<Host> make_window_host(const WindowOptions& options, std::string& error) {
+  auto host = std::make_unique<WindowHost>(options);
+  if (!host->open(error)) return nullptr;
+  return host;
+}
+
+}  // namespace dospc

@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "host/window_host.h"
+#include "machine/font8x8.h"
+#include "testsupport/run_program.h"
+
+namespace dospc {
+namespace {
+
+// Checks that a cell of a text frame shows ch's glyph, each font row on two
+// scan lines, in fg on bg.
+void expect_cell(const Frame& f, int col, int row, uint8_t ch, uint32_t fg, uint32_t bg) {
+  const uint8_t* glyph = font8x8_glyph(ch);
+  for (int line = 0; line < kCellHeight; ++line)
+    for (int x = 0; x < kCellWidth; ++x) {
+      bool on = glyph[line / 2] & (0x80 >> x);
+      ASSERT_EQ(on ? fg : bg, f.at(col * kCellWidth + x, row * kCellHeight + line))
+          << "cell " << col << "," << row << " line " << line << " x " << x;
+    }
+}
+
+TEST(WindowRender, TextCellShowsGlyphInAttributeColours) {
+  Machine m;
+  m.text.at(3, 2) = Cell{'A', 0x1E};  // yellow on blue
+  m.text.at(79, 24) = Cell{0x81, 0x70};
+  m.text.cursor_col = 0;
+  m.text.cursor_row = 10;
+  Frame f;
+  render_text(m, {}, f);
+  ASSERT_EQ(640, f.width);
+  ASSERT_EQ(400, f.height);
+  expect_cell(f, 3, 2, 'A', 0xFFFF55, 0x0000AA);
+  expect_cell(f, 79, 24, 0x81, 0x000000, 0xAAAAAA);
+  expect_cell(f, 4, 2, ' ', 0xAAAAAA, 0x000000);
+}
+
+TEST(WindowRender, AttributeBit7BlinksOrBrightensBackground) {
+  struct Case {
+    uint8_t mode_register;
+    bool blink_visible;
+    uint32_t fg, bg;
+  };
+  // 9Ch: bit 7, background 1 (blue), foreground light red.
+  const Case cases[] = {
+      {0x29, true, 0xFF5555, 0x0000AA},   // blink enabled, character shown
+      {0x29, false, 0x0000AA, 0x0000AA},  // blink enabled, character hidden
+      {0x09, true, 0xFF5555, 0x5555FF},   // blink off: bright blue background
+      {0x09, false, 0xFF5555, 0x5555FF},  // ... and nothing blinks
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << int(c.mode_register) << " visible "
+                                    << c.blink_visible);
+    Machine m;
+    m.mode_register = c.mode_register;
+    m.text.at(5, 4) = Cell{'X', 0x9C};
+    m.text.at(6, 4) = Cell{'X', 0x1C};  // no bit 7: never hidden
+    Frame f;
+    render_text(m, {c.blink_visible, false}, f);
+    expect_cell(f, 5, 4, 'X', c.fg, c.bg);
+    expect_cell(f, 6, 4, 'X', 0xFF5555, 0x0000AA);
+    EXPECT_EQ(c.mode_register == 0x29, text_has_blinking_cells(m));
+  }
+}
+
+TEST(WindowRender, CursorIsForegroundOnLowScanLines) {
+  Machine m;
+  m.text.at(10, 5) = Cell{' ', 0x1E};
+  m.text.cursor_col = 10;
+  m.text.cursor_row = 5;
+  Frame on, off;
+  render_text(m, {true, true}, on);
+  render_text(m, {true, false}, off);
+  for (int line = 0; line < kCellHeight; ++line) {
+    SCOPED_TRACE(line);
+    uint32_t want = (line == 13 || line == 14) ? 0xFFFF55 : 0x0000AA;
+    EXPECT_EQ(want, on.at(10 * 8 + 3, 5 * 16 + line));
+    EXPECT_EQ(0x0000AAu, off.at(10 * 8 + 3, 5 * 16 + line));
+  }
+}
+
+TEST(WindowRender, GraphicsInPaletteColoursAndExpandedSharply) {
+  Video v;
+  v.width = 3;
+  v.height = 2;
+  v.palette[0] = 0x000000;
+  v.palette[1] = 0x123456;
+  v.palette[15] = 0xFFFFFF;
+  v.framebuffer = {0, 1, 15, 15, 1, 0};
+  Frame f;
+  render_graphics(v, f);
+  ASSERT_EQ(3, f.width);
+  ASSERT_EQ(2, f.height);
+  EXPECT_EQ(0x123456u, f.at(1, 0));
+  EXPECT_EQ(0xFFFFFFu, f.at(0, 1));
+
+  Frame big;
+  expand_frame(f, 2, 3, big);  // a 640 x 200 screen is repeated more down than across
+  ASSERT_EQ(6, big.width);
+  ASSERT_EQ(6, big.height);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(f.at(x / 2, y / 3), big.at(x, y)) << x << "," << y;
+}
+
+// Sets environment variables for one test and puts them back afterwards.
+class EnvGuard {
+ public:
+  void set(const char* name, const char* value) {
+    if (!saved_.count(name)) {
+      const char* old = std::getenv(name);
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~EnvGuard() {
+    for (auto& [name, value] : saved_) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// The window host on SDL's offscreen video driver: a real window and
+// renderer, no display needed.
+class WindowHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_.set("SDL_VIDEODRIVER", "offscreen");
+    env_.set("SDL_AUDIODRIVER", "dummy");
+    snap_dir_ = testing::make_scratch_dir();
+    std::string error;
+    host_ = make_window_host({1, snap_dir_}, error);
+    if (!host_) GTEST_SKIP() << "no offscreen video: " << error;
+    window_ = dynamic_cast<WindowHost*>(host_.get());
+    ASSERT_NE(nullptr, window_);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void TearDown() override {
+    host_.reset();
+    std::filesystem::remove_all(snap_dir_);
+  }
+
+  // Takes input and lets the window draw (after its frame interval).
+  std::optional<int> pump() {
+    SDL_Delay(20);
+    return host_->pump(m_);
+  }
+  static void push(SDL_Event e) { ASSERT_EQ(1, SDL_PushEvent(&e)); }
+  static SDL_Event key(SDL_Keycode sym, uint16_t mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    return e;
+  }
+  static SDL_Event text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+    return e;
+  }
+  static SDL_Event mouse(Uint32 type, int x, int y, uint8_t button = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.x = x;
+      e.button.y = y;
+      e.button.button = button;
+    }
+    return e;
+  }
+
+  EnvGuard env_;
+  std::string snap_dir_;
+  Machine m_{false};
+  std::unique_ptr<Host> host_;
+  WindowHost* window_ = nullptr;
+};
+
+TEST_F(WindowHostTest, DrawsTheTextScreenAndFollowsChanges) {
+  m_.text.at(3, 2) = Cell{'A', 0x1E};
+  ++m_.text.generation;
+  pump();
+  expect_cell(window_->frame(), 3, 2, 'A', 0xFFFF55, 0x0000AA);
+
+  m_.text.at(3, 2) = Cell{'B', 0x4F};  // white on red
+  ++m_.text.generation;
+  host_->present(m_);
+  pump();
+  expect_cell(window_->frame(), 3, 2, 'B', 0xFFFFFF, 0xAA0000);
+
+  m_.video.graphics_on = true;
+  m_.video.width = 640;
+  m_.video.height = 200;
+  m_.video.framebuffer.assign(640 * 200, 0);
+  m_.video.framebuffer[100 * 640 + 320] = 15;
+  m_.video.palette[15] = 0xFFFFFF;
+  ++m_.video.generation;
+  pump();
+  ASSERT_EQ(640, window_->frame().width);
+  ASSERT_EQ(200, window_->frame().height);
+  EXPECT_EQ(0xFFFFFFu, window_->frame().at(320, 100));
+}
+
+TEST_F(WindowHostTest, KeysArriveAsBiosKeys) {
+  push(text("a\xC3\xA4"));  // "aä"
+  push(key(SDLK_RETURN));
+  push(key(SDLK_ESCAPE));
+  push(key(SDLK_BACKSPACE));
+  push(key(SDLK_F1));
+  push(key(SDLK_F10));
+  push(key(SDLK_UP));
+  push(key(SDLK_PAGEDOWN));
+  push(key(SDLK_DELETE));
+  push(key(SDLK_a));                // a character comes as text input, not here
+  push(key(SDLK_a, KMOD_LCTRL));    // Ctrl-A
+  push(key(SDLK_KP_8));             // keypad Up with Num Lock off
+  push(key(SDLK_KP_8, KMOD_NUM));   // with Num Lock on it types through text input
+  push(text("\xE2\x82\xAC"));       // the euro sign has no code page 437 byte
+  pump();
+  const uint16_t want[] = {0x1E61, 0x0084, 0x1C0D, 0x011B, 0x0E08, 0x3B00, 0x4400,
+                           0x4800, 0x5100, 0x5300, 0x1E01, 0x4800};
+  for (uint16_t k : want) {
+    auto got = m_.keyboard.pop();
+    ASSERT_TRUE(got.has_value()) << "missing " << std::hex << k;
+    EXPECT_EQ(k, *got) << std::hex << "want " << k << " got " << *got;
+  }
+  EXPECT_TRUE(m_.keyboard.empty());
+  EXPECT_FALSE(m_.keyboard.break_pending());
+}
+
+TEST_F(WindowHostTest, CtrlCAndCtrlBreakRaiseTheBreakLine) {
+  for (SDL_Keycode sym : {SDLK_c, SDLK_PAUSE}) {
+    SCOPED_TRACE(sym);
+    m_.keyboard.clear_break();
+    m_.keyboard.clear();
+    push(key(sym, KMOD_LCTRL));
+    pump();
+    EXPECT_TRUE(m_.keyboard.break_pending());
+  }
+}
+
+TEST_F(WindowHostTest, MouseInScreenPixelsOrTextCellsTimesEight) {
+  // The 640 x 480 window: text cells are 8 x 19.2 window pixels.
+  push(mouse(SDL_MOUSEMOTION, 324, 250));
+  pump();
+  EXPECT_EQ(40 * 8, m_.mouse.x);
+  EXPECT_EQ(13 * 8, m_.mouse.y);
+
+  m_.video.graphics_on = true;
+  m_.video.width = 640;
+  m_.video.height = 200;
+  push(mouse(SDL_MOUSEBUTTONDOWN, 639, 240, SDL_BUTTON_LEFT));
+  pump();
+  EXPECT_EQ(639, m_.mouse.x);
+  EXPECT_EQ(100, m_.mouse.y);
+  EXPECT_TRUE(m_.mouse.left);
+  push(mouse(SDL_MOUSEBUTTONDOWN, 5000, -20, SDL_BUTTON_RIGHT));  // clamped to the screen
+  push(mouse(SDL_MOUSEBUTTONUP, 5000, -20, SDL_BUTTON_LEFT));
+  pump();
+  EXPECT_EQ(639, m_.mouse.x);
+  EXPECT_EQ(0, m_.mouse.y);
+  EXPECT_FALSE(m_.mouse.left);
+  EXPECT_TRUE(m_.mouse.right);
+}
+
+TEST_F(WindowHostTest, ClosingTheWindowEndsTheProgramOnce) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  EXPECT_EQ(std::optional<int>(255), pump());
+  push(quit);
+  EXPECT_EQ(std::nullopt, pump());  // the exit steps may still pump
+}
+
+TEST_F(WindowHostTest, ScreenshotKeyWritesTheNextFreeSnapshot) {
+  std::ofstream(snap_dir_ + "/shot-1.txt") << "kept";
+  m_.text.at(0, 0) = Cell{'H', 0x07};
+  push(key(SDLK_F12));
+  pump();
+  EXPECT_EQ("kept", testing::read_file(snap_dir_ + "/shot-1.txt"));
+  EXPECT_EQ("H\n", testing::read_file(snap_dir_ + "/shot-2.txt").substr(0, 2));
+  EXPECT_TRUE(std::filesystem::exists(snap_dir_ + "/shot-2.json"));
+  EXPECT_TRUE(m_.keyboard.empty());
+}
+
+TEST(WindowView, ShowsGraphicsAndForwardsKeys) {
+  EnvGuard env;
+  env.set("SDL_VIDEODRIVER", "offscreen");
+  std::unique_ptr<GraphicsView> view = open_window_view(1);
+  if (!view) GTEST_SKIP() << "no offscreen video";
+  Machine m(false);
+  m.video.graphics_on = true;
+  m.video.width = 320;
+  m.video.height = 200;
+  m.video.framebuffer.assign(320 * 200, 1);
+  view->show(m);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&e);
+  view->pump(m);
+  EXPECT_EQ(std::optional<uint16_t>(0x011B), m.keyboard.pop());
+  view->hide();
+  view->show(m);
+}
+
+TEST(WindowHost, NoDisplayIsAClearError) {
+  struct Case {
+    const char* driver;  // SDL_VIDEODRIVER, or null
+    const char* reason;
+  };
+  const Case cases[] = {{nullptr, "DISPLAY is not set"},
+                        {"x11", "DISPLAY is not set"},
+                        {"wayland", "WAYLAND_DISPLAY is not set"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver ? c.driver : "(unset)");
+    EnvGuard env;
+    env.set("SDL_VIDEODRIVER", c.driver);
+    env.set("DISPLAY", nullptr);
+    env.set("WAYLAND_DISPLAY", nullptr);
+    std::string error;
+    EXPECT_EQ(nullptr, make_window_host({}, error));
+    EXPECT_EQ(std::string("DOSPC_DISPLAY=window: no display can be opened (") + c.reason +
+                  "); use DOSPC_DISPLAY=terminal or headless",
+              error);
+    EXPECT_EQ(nullptr, open_window_view(0));
+  }
+}
+
+}  // namespace
+}  // namespace dospc
