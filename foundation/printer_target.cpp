@@ -1,9 +1,12 @@
 #include "foundation/printer_target.h"
 
+#include <sys/wait.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <cerrno>
+#include <string>
 
 namespace dospc {
 namespace {
@@ -37,13 +40,21 @@ class TargetSink : public PrinterSink {
 
   void close() {
     if (!file_) return;
-    if (is_pipe()) {
-      int status = ::pclose(file_);
-      file_ = nullptr;
-      if (status != 0 && !failed_) fail("the command failed");
-    } else {
-      std::fclose(file_);
-      file_ = nullptr;
+    std::FILE* file = file_;
+    file_ = nullptr;
+    if (!is_pipe()) {
+      if (std::fclose(file) != 0) fail(std::strerror(errno));
+      return;
+    }
+    int status = ::pclose(file);
+    if (status == -1) {
+      fail(std::strerror(errno));
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+      std::string why = "the command ended with exit code " + std::to_string(WEXITSTATUS(status));
+      fail(why.c_str());
+    } else if (WIFSIGNALED(status)) {
+      std::string why = "the command was ended by signal " + std::to_string(WTERMSIG(status));
+      fail(why.c_str());
     }
   }
 

@@ -16,11 +16,11 @@ void port_out(uint16_t port, uint8_t value) {
 
 void printer_put_byte(uint8_t b) {
   Machine& m = machine();
-  m.printer.put_byte(b);
-  if (b == 12) {  // a form feed ends a print job
-    m.printer.flush();
-    m.trace_event("print", {trace_num("bytes", static_cast<long long>(m.printer.take_unreported()))});
-  }
+  if (!m.printer.put_byte(b)) return;
+  // A form feed ended a print job: hand it on now, so that a spooler or a
+  // command sees whole pages as they are finished.
+  m.printer.flush();
+  m.trace_event("print", {trace_num("bytes", static_cast<long long>(m.printer.take_unreported()))});
 }
 
 void bios_disk_service(Regs& regs) {
