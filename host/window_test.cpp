@@ -342,5 +342,34 @@ TEST(WindowHost, NoDisplayIsAClearError) {
   }
 }
 
+// A real program in a real X11 window (under Xvfb): it starts, shows its
+// screen and, stopped by SIGTERM as a desktop session would, runs its exit
+// steps and ends with 255, without a word on standard error.
+TEST(WindowHost, ProgramUnderXvfbEndsCleanlyOnTerminate) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+  std::string dir = testing::make_scratch_dir();
+  // Waits until the program catches SIGTERM (the window is up), then sends it.
+  std::ofstream(dir + "/run.sh") << R"(cd "$1"
+"$2" 2>err.txt & pid=$!
+for i in $(seq 200); do
+  mask=$(awk '/^SigCgt/ {print $2}' /proc/$pid/status 2>/dev/null)
+  [ -n "$mask" ] && [ $(( 0x$mask & 0x4000 )) -ne 0 ] && break
+  sleep 0.1
+done
+sleep 0.3
+kill -TERM $pid; wait $pid; echo $? > rc.txt
+)";
+  std::string cmd = "env -u SDL_VIDEODRIVER DOSPC_DISPLAY=window SDL_AUDIODRIVER=dummy DOSPC_TRACE='" +
+                    dir + "/trace.jsonl' xvfb-run -a -s '-screen 0 1024x768x24' sh '" + dir +
+                    "/run.sh' '" + dir + "' '" DOSPC_BIN_DIR "/blinkdemo' >/dev/null 2>&1";
+  ASSERT_EQ(0, std::system(cmd.c_str()));
+  EXPECT_EQ("255\n", testing::read_file(dir + "/rc.txt"));
+  EXPECT_EQ("", testing::read_file(dir + "/err.txt"));
+  std::string trace = testing::read_file(dir + "/trace.jsonl");
+  EXPECT_NE(std::string::npos, trace.find(R"("ev":"port")")) << trace;  // it ran
+  EXPECT_NE(std::string::npos, trace.find(R"("ev":"exit","code":255})")) << trace;
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace dospc
