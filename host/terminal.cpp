@@ -1,10 +1,371 @@
 #include "host/terminal.h"
 
-namespace dospc {
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
-std::unique_ptr<Host> make_terminal_host(const TerminalOptions&, std::string& error) {
-  error = "the terminal display is not built yet; use DOSPC_DISPLAY=headless";
-  return nullptr;
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <optional>
+
+#include "host/graphics_view.h"
+#include "host/terminal_keys.h"
+#include "host/terminal_picture.h"
+#include "host/terminal_screen.h"
+
+namespace dospc {
+namespace {
+
+// An ESC followed by nothing for this long is the Esc key, not the start of
+// a key sequence.
+constexpr int kEscTimeoutMs = 30;
+// Output is drawn at most this often (pumps and waits always draw).
+constexpr int kPresentIntervalMs = 15;
+// The picture in the terminal is rendered at most this often (20 a second).
+constexpr int kPictureIntervalMs = 50;
+// A window is given a new frame at most this often.
+constexpr int kWindowIntervalMs = 16;
+
+// Enter: the alternate screen, cleared. Leave: attributes reset, cursor
+// shown, the user's screen back. The leave string is written from signal
+// handlers too, so it is a constant.
+constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
+constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+
+// What the signal handlers need to give the terminal back. Only one
+// terminal host is active at a time.
+struct TtyState {
+  volatile sig_atomic_t active = 0;
+  int in_fd = 0;
+  int out_fd = 1;
+  termios saved{};
+};
+TtyState g_tty;
+volatile sig_atomic_t g_signal = 0;   // a terminating signal that came
+volatile sig_atomic_t g_resized = 0;  // SIGWINCH came
+
+constexpr int kTerminating[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kCrashes[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+// Async-signal-safe: tcsetattr and write only.
+void restore_tty() {
+  if (!g_tty.active) return;
+  g_tty.active = 0;
+  ::tcsetattr(g_tty.in_fd, TCSAFLUSH, &g_tty.saved);  // unread keys must not reach the shell
+  ssize_t ignored = ::write(g_tty.out_fd, kLeaveScreen, sizeof kLeaveScreen - 1);
+  (void)ignored;
+}
+
+// Gives the terminal back and lets the signal take its default course.
+void die_by(int sig) {
+  restore_tty();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);  // delivered when the handler returns
+}
+
+void on_crash(int sig) { die_by(sig); }
+
+// The first terminating signal asks the program to end at its next poll;
+// a second one (a program that never polls) ends it at once.
+void on_terminate(int sig) {
+  if (g_signal) die_by(sig);
+  else g_signal = sig;
+}
+
+void on_winch(int) { g_resized = 1; }
+
+uint64_t now_ms() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Writes all of data; gives up quietly if the terminal is gone.
+void write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n > 0) {
+      data.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+    } else {
+      return;
+    }
+  }
+}
+
+std::optional<CellSize> terminal_size(int fd) {
+  winsize ws{};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return std::nullopt;
+  return CellSize{ws.ws_col, ws.ws_row};
+}
+
+class TerminalHost : public Host {
+ public:
+  TerminalHost(const TerminalOptions& options, const termios& saved, CellSize size)
+      : options_(options), size_(size) {
+    g_tty.in_fd = options.in_fd;
+    g_tty.out_fd = options.out_fd;
+    g_tty.saved = saved;
+    g_signal = 0;
+    g_resized = 0;
+    install_handlers();
+    termios raw = saved;
+    // No echo, no line editing, no signals from keys (Ctrl-C arrives as a
+    // byte), no flow control or CR translation. Output processing stays.
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    g_tty.active = 1;
+    ::tcsetattr(options.in_fd, TCSANOW, &raw);
+    write_out(kEnterScreen);
+  }
+  ~TerminalHost() override { give_back(); }
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+
+  std::optional<int> pump(Machine& m) override { return service(m); }
+
+  std::optional<int> idle(Machine& m) override {
+    wait_for_input(1);
+    return service(m);
+  }
+
+  std::optional<int> delay(Machine& m, uint32_t ms) override {
+    const uint64_t deadline = now_ms() + ms;
+    for (;;) {
+      if (auto code = service(m)) return code;
+      uint64_t now = now_ms();
+      if (now >= deadline) return std::nullopt;
+      wait_for_input(static_cast<int>(std::min<uint64_t>(deadline - now, 10)));
+    }
+  }
+
+  void present(const Machine& m) override {
+    if (now_ms() - last_draw_ms_ >= kPresentIntervalMs) draw(m);
+  }
+
+  void beep(const Machine&) override { write_out("\a"); }
+
+  void finish(Machine& m, int) override {
+    if (window_) {
+      window_->hide();
+      window_.reset();
+    }
+    if (!g_tty.active) return;
+    give_back();
+    // The last text screen stays in the user's terminal, above the prompt.
+    if (!m.video.graphics_on) write_out(final_screen_text(m));
+  }
+
+ private:
+  enum class Showing { text, picture, window };
+
+  void install_handlers() {
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    std::size_t i = 0;
+    auto install = [&](int sig, void (*handler)(int)) {
+      sa.sa_handler = handler;
+      ::sigaction(sig, &sa, &old_actions_[i++]);
+    };
+    for (int sig : kTerminating) install(sig, on_terminate);
+    for (int sig : kCrashes) install(sig, on_crash);
+    install(SIGWINCH, on_winch);
+  }
+
+  void restore_handlers() {
+    std::size_t i = 0;
+    for (int sig : kTerminating) ::sigaction(sig, &old_actions_[i++], nullptr);
+    for (int sig : kCrashes) ::sigaction(sig, &old_actions_[i++], nullptr);
+    ::sigaction(SIGWINCH, &old_actions_[i++], nullptr);
+  }
+
+  void give_back() {
+    if (handlers_restored_) return;
+    restore_tty();
+    restore_handlers();
+    handlers_restored_ = true;
+  }
+
+  void write_out(std::string_view s) { write_all(options_.out_fd, s); }
+
+  // Takes input, then ends the program if a signal asked for it, else draws.
+  std::optional<int> service(Machine& m) {
+    read_input(m);
+    if (window_) window_->pump(m);
+    if (g_signal) return 128 + g_signal;
+    if (input_closed_) return 128 + SIGHUP;  // the terminal went away
+    draw(m);
+    return std::nullopt;
+  }
+
+  // Waits up to ms for input (or a signal).
+  void wait_for_input(int ms) {
+    if (decoder_.pending())  // wake up when a lone ESC has become the Esc key
+      ms = std::clamp(static_cast<int>(last_byte_ms_ + kEscTimeoutMs - now_ms()), 0, ms);
+    pollfd p{options_.in_fd, POLLIN, 0};
+    ::poll(&p, input_closed_ ? 0 : 1, ms);
+  }
+
+  void read_input(Machine& m) {
+    std::vector<TerminalKey> keys;
+    while (!input_closed_) {
+      pollfd p{options_.in_fd, POLLIN, 0};
+      if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) break;
+      char buf[1024];
+      ssize_t n = ::read(options_.in_fd, buf, sizeof buf);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
+      if (n <= 0) {
+        input_closed_ = true;
+        break;
+      }
+      decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), keys);
+      last_byte_ms_ = now_ms();
+    }
+    if (decoder_.pending() && now_ms() - last_byte_ms_ >= kEscTimeoutMs) decoder_.flush(keys);
+    for (const TerminalKey& k : keys) {
+      if (k.kind == TerminalKey::Kind::ctrl_break) m.keyboard.press_ctrl_break();
+      else m.keyboard.push(k.key);
+    }
+  }
+
+  bool too_small() const { return size_.cols < kTextCols || size_.rows < kTextRows; }
+
+  void draw(const Machine& m) {
+    last_draw_ms_ = now_ms();
+    std::string out;
+    if (g_resized) take_resize(out);
+    if (too_small()) {
+      if (!notice_shown_) show_notice(out);
+    } else {
+      if (notice_shown_) {
+        notice_shown_ = false;
+        clear_screen(out);
+      }
+      if (m.video.graphics_on) draw_graphics(m, out);
+      else draw_text(m, out);
+    }
+    if (!out.empty()) write_out(out);
+  }
+
+  void take_resize(std::string& out) {
+    g_resized = 0;
+    if (auto size = terminal_size(options_.out_fd)) size_ = *size;
+    notice_shown_ = false;
+    clear_screen(out);
+  }
+
+  // Clears the terminal and forgets what it showed, so all is drawn anew.
+  void clear_screen(std::string& out) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    painter_.invalidate();
+    picture_generation_.reset();
+  }
+
+  void show_notice(std::string& out) {
+    std::string notice = "Terminal too small: " + std::to_string(kTextCols) + " x " +
+                         std::to_string(kTextRows) + " needed, " + std::to_string(size_.cols) +
+                         " x " + std::to_string(size_.rows) + " found";
+    notice.resize(std::min<std::size_t>(notice.size(), static_cast<std::size_t>(size_.cols)));
+    out += "\x1b[0m\x1b[H\x1b[2J" + notice;
+    notice_shown_ = true;
+  }
+
+  void draw_text(const Machine& m, std::string& out) {
+    if (showing_ == Showing::window) window_->hide();
+    if (showing_ == Showing::picture) clear_screen(out);
+    if (showing_ != Showing::text) out += "\x1b[?25h";
+    showing_ = Showing::text;
+    if (painter_.needs_paint(m)) painter_.paint(m, out);
+  }
+
+  void draw_graphics(const Machine& m, std::string& out) {
+    if (showing_ == Showing::text) {
+      if (options_.allow_window && !window_tried_) {
+        window_tried_ = true;
+        window_ = open_window_view(options_.scale);
+      }
+      showing_ = window_ ? Showing::window : Showing::picture;
+      picture_generation_.reset();
+      if (showing_ == Showing::picture) {
+        out += "\x1b[?25l";
+        clear_screen(out);
+      }
+    }
+    if (picture_generation_ == m.video.generation) return;
+    uint64_t now = now_ms();
+    int interval = showing_ == Showing::window ? kWindowIntervalMs : kPictureIntervalMs;
+    if (picture_generation_ && now - last_picture_ms_ < static_cast<uint64_t>(interval)) return;
+    last_picture_ms_ = now;
+    picture_generation_ = m.video.generation;
+    if (showing_ == Showing::window) window_->show(m);
+    else draw_picture(m, out);
+  }
+
+  void draw_picture(const Machine& m, std::string& out) {
+    if (!renderer_) renderer_ = make_picture_renderer();
+    CellSize fit = fit_picture(size_.cols, size_.rows);
+    std::vector<std::string> lines = renderer_->render(m.video, fit);
+    const int left = (size_.cols - fit.cols) / 2, top = (size_.rows - fit.rows) / 2;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      out += "\x1b[" + std::to_string(top + static_cast<int>(i) + 1) + ';' + std::to_string(left + 1) +
+             'H' + lines[i];
+  }
+
+  TerminalOptions options_;
+  CellSize size_;
+  struct sigaction old_actions_[std::size(kTerminating) + std::size(kCrashes) + 1] {};
+  bool handlers_restored_ = false;
+  TerminalKeyDecoder decoder_;
+  uint64_t last_byte_ms_ = 0;
+  bool input_closed_ = false;
+  uint64_t last_draw_ms_ = 0;
+  bool notice_shown_ = false;
+  TextPainter painter_;
+  Showing showing_ = Showing::text;
+  bool window_tried_ = false;
+  std::unique_ptr<GraphicsView> window_;
+  std::unique_ptr<PictureRenderer> renderer_;
+  std::optional<uint64_t> picture_generation_;
+  uint64_t last_picture_ms_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> make_terminal_host(const TerminalOptions& options, std::string& error) {
+  const char* use_headless = "; for scripted use set DOSPC_DISPLAY=headless";
+  if (!::isatty(options.in_fd) || !::isatty(options.out_fd)) {
+    error = std::string("the terminal display needs standard input and output on a terminal") +
+            use_headless;
+    return nullptr;
+  }
+  if (g_tty.active) {
+    error = "the terminal is already taken over by another host";
+    return nullptr;
+  }
+  termios saved{};
+  if (::tcgetattr(options.in_fd, &saved) != 0) {
+    error = "cannot read the terminal's settings";
+    return nullptr;
+  }
+  // A terminal that does not tell its size is taken as large enough.
+  CellSize size = terminal_size(options.out_fd).value_or(CellSize{kTextCols, kTextRows});
+  if (size.cols < kTextCols || size.rows < kTextRows) {
+    error = "the terminal is too small: the program needs " + std::to_string(kTextCols) + " x " +
+            std::to_string(kTextRows) + " characters, the terminal has " +
+            std::to_string(size.cols) + " x " + std::to_string(size.rows) +
+            "; enlarge it, or for scripted use set DOSPC_DISPLAY=headless";
+    return nullptr;
+  }
+  return std::make_unique<TerminalHost>(options, saved, size);
 }
 
 }  // namespace dospc

@@ -1,0 +1,159 @@
+#include "host/terminal_keys.h"
+
+#include "host/cp437.h"
+#include "host/keys.h"
+#include "machine/keyboard.h"
+
+namespace dospc {
+namespace {
+
+constexpr char kEsc = 0x1B;
+// A CSI sequence longer than this is no key; it is dropped.
+constexpr std::size_t kMaxSequence = 32;
+
+constexpr uint16_t extended(uint8_t scan_code) { return bios_key(scan_code, 0); }
+
+// The key of ESC [ n ~ (VT220 and xterm editing and function keys).
+std::optional<uint16_t> tilde_key(int n) {
+  switch (n) {
+    case 1: case 7: return extended(scan::kHome);
+    case 2: return extended(scan::kIns);
+    case 3: return extended(scan::kDel);
+    case 4: case 8: return extended(scan::kEnd);
+    case 5: return extended(scan::kPgUp);
+    case 6: return extended(scan::kPgDn);
+    default: break;
+  }
+  if (n >= 11 && n <= 15) return extended(static_cast<uint8_t>(scan::kF1 + n - 11));  // F1-F5
+  if (n >= 17 && n <= 21) return extended(static_cast<uint8_t>(scan::kF1 + 5 + n - 17));  // F6-F10
+  return std::nullopt;  // F11 and up, and keys a PC keyboard of the time lacks
+}
+
+// The key named by the final letter of ESC [ ... X or ESC O X.
+std::optional<uint16_t> letter_key(char final) {
+  switch (final) {
+    case 'A': return extended(scan::kUp);
+    case 'B': return extended(scan::kDown);
+    case 'C': return extended(scan::kRight);
+    case 'D': return extended(scan::kLeft);
+    case 'H': return extended(scan::kHome);
+    case 'F': return extended(scan::kEnd);
+    case 'P': case 'Q': case 'R': case 'S':
+      return extended(static_cast<uint8_t>(scan::kF1 + (final - 'P')));
+    default: return std::nullopt;
+  }
+}
+
+// Alt + a letter or digit: the BIOS gives the key's scan code and no character.
+std::optional<uint16_t> alt_key(char c) {
+  if (c >= 'a' && c <= 'z') return extended(static_cast<uint8_t>(bios_key_for_char(static_cast<uint8_t>(c)) >> 8));
+  if (c >= '1' && c <= '9') return extended(static_cast<uint8_t>(0x78 + (c - '1')));
+  if (c == '0') return extended(0x81);
+  return std::nullopt;
+}
+
+void push(std::vector<TerminalKey>& out, std::optional<uint16_t> key) {
+  if (key) out.push_back(TerminalKey::bios(*key));
+}
+
+}  // namespace
+
+void TerminalKeyDecoder::feed(std::string_view bytes, std::vector<TerminalKey>& out) {
+  held_.append(bytes);
+  while (!held_.empty()) {
+    std::size_t used = decode_one(out);
+    if (used == 0) return;
+    held_.erase(0, used);
+  }
+}
+
+void TerminalKeyDecoder::flush(std::vector<TerminalKey>& out) {
+  while (!held_.empty()) {
+    if (held_[0] == kEsc) {
+      out.push_back(TerminalKey::bios(bios_key_for_char(27)));
+      held_.erase(0, 1);
+    } else {
+      held_.erase(0, 1);  // the rest of a character that never came
+    }
+    std::string rest;
+    rest.swap(held_);
+    feed(rest, out);
+  }
+}
+
+std::size_t TerminalKeyDecoder::decode_one(std::vector<TerminalKey>& out) {
+  const auto b = static_cast<uint8_t>(held_[0]);
+  bool was_cr = after_cr_;
+  after_cr_ = false;
+  switch (b) {
+    case 0x1B: return decode_escape(out);
+    case 0x03: out.push_back(TerminalKey::brk()); return 1;
+    case 0x0D:
+      after_cr_ = true;
+      push(out, bios_key_for_char(13));
+      return 1;
+    case 0x0A:
+      if (!was_cr) push(out, bios_key_for_char(13));
+      return 1;
+    case 0x7F: case 0x08: push(out, bios_key_for_char(8)); return 1;
+    case 0x00: push(out, bios_key(0x03, 0)); return 1;  // Ctrl-@
+    default: break;
+  }
+  if (b < 0x80) {
+    push(out, bios_key_for_char(b));
+    return 1;
+  }
+  auto [c, len] = decode_utf8(held_);
+  if (len == 0) return 0;
+  if (auto ch = unicode_to_cp437(c); ch && c != 0xFFFD) push(out, bios_key_for_char(*ch));
+  return len;  // characters the code page lacks are dropped
+}
+
+std::size_t TerminalKeyDecoder::decode_escape(std::vector<TerminalKey>& out) {
+  if (held_.size() < 2) return 0;
+  const char second = held_[1];
+  if (second == 'O') {
+    if (held_.size() < 3) return 0;
+    if (held_[2] == 'M') push(out, bios_key_for_char(13));  // keypad Enter
+    else push(out, letter_key(held_[2]));
+    return 3;
+  }
+  if (second != '[') {
+    if (auto key = alt_key(second)) {
+      push(out, key);
+      return 2;
+    }
+    push(out, bios_key_for_char(27));  // a lone Esc, followed by what comes next
+    return 1;
+  }
+  // ESC [ [ A..E: the Linux console's F1-F5.
+  if (held_.size() >= 3 && held_[2] == '[') {
+    if (held_.size() < 4) return 0;
+    char f = held_[3];
+    if (f >= 'A' && f <= 'E') push(out, extended(static_cast<uint8_t>(scan::kF1 + (f - 'A'))));
+    return 4;
+  }
+  // CSI: parameter bytes 30-3F, intermediate bytes 20-2F, one final byte 40-7E.
+  std::size_t i = 2;
+  while (i < held_.size()) {
+    auto c = static_cast<uint8_t>(held_[i]);
+    if (c >= 0x40 && c <= 0x7E) break;
+    if (c < 0x20 || c > 0x3F || i >= kMaxSequence) {
+      push(out, bios_key_for_char(27));  // not a key sequence after all
+      return 1;
+    }
+    ++i;
+  }
+  if (i == held_.size()) return 0;
+  const char final = held_[i];
+  // The first parameter; further ones (modifiers such as ;5) are dropped.
+  int first = 0;
+  for (std::size_t j = 2; j < i && held_[j] >= '0' && held_[j] <= '9'; ++j)
+    if (first < 1000) first = first * 10 + (held_[j] - '0');
+  if (final == '~') push(out, tilde_key(first));
+  else if (final == 'Z') push(out, bios_key(scan::kTab, 0));  // Shift-Tab
+  else push(out, letter_key(final));
+  return i + 1;
+}
+
+}  // namespace dospc

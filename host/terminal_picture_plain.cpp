@@ -1,0 +1,8 @@
+// The picture renderer of a build without libchafa.
+#include "host/terminal_picture.h"
+
+namespace dospc {
+
+std::unique_ptr<PictureRenderer> make_picture_renderer() { return make_half_block_renderer(); }
+
+}  // namespace dospc

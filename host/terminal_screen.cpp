@@ -1,0 +1,113 @@
+#include "host/terminal_screen.h"
+
+#include "host/cp437.h"
+
+namespace dospc {
+namespace {
+
+// PC colours have blue in bit 0 and red in bit 2; ANSI colours the other way.
+int ansi_color(uint8_t pc) { return (pc & 2) | (pc & 1) << 2 | (pc & 4) >> 2; }
+
+bool blink_enabled(const Machine& m) { return (m.mode_register & 0x20) != 0; }
+
+TermStyle style_at(const Machine& m, int col, int row) {
+  return style_for_attribute(m.text.at(col, row).attr, blink_enabled(m));
+}
+
+void append_cup(std::string& out, int col, int row) {
+  out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(col + 1) + 'H';
+}
+
+// A cell that shows nothing: a blank on black (blinking makes no difference).
+bool is_blank(uint8_t ch, TermStyle style) {
+  return (ch == ' ' || ch == 0 || ch == 0xFF) && style.bg == 0;
+}
+
+}  // namespace
+
+TermStyle style_for_attribute(uint8_t attr, bool blink_enabled) {
+  TermStyle s;
+  s.fg = attr & 0x0F;
+  s.bg = (attr >> 4) & 0x07;
+  if (attr & 0x80) {
+    if (blink_enabled) s.blink = true;
+    else s.bg |= 0x08;
+  }
+  return s;
+}
+
+std::string sgr_for_style(TermStyle style) {
+  std::string out = "\x1b[0;";
+  if (style.blink) out += "5;";
+  out += std::to_string((style.fg < 8 ? 30 : 90) + ansi_color(style.fg & 7));
+  out += ';';
+  out += std::to_string((style.bg < 8 ? 40 : 100) + ansi_color(style.bg & 7));
+  out += 'm';
+  return out;
+}
+
+void TextPainter::invalidate() {
+  for (Shown& s : shown_) s.valid = false;
+  all_valid_ = false;
+  cursor_col_ = cursor_row_ = -1;
+}
+
+bool TextPainter::needs_paint(const Machine& m) const {
+  // The generation moves with every cell and mode register change.
+  return !all_valid_ || m.text.generation != generation_ || m.text.cursor_col != cursor_col_ ||
+         m.text.cursor_row != cursor_row_;
+}
+
+void TextPainter::paint(const Machine& m, std::string& out) {
+  std::optional<TermStyle> sgr;  // the terminal's current style, when known
+  int at_col = -1, at_row = -1;  // the terminal's cursor, when known
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int col = 0; col < kTextCols; ++col) {
+      Shown& shown = shown_[row * kTextCols + col];
+      const uint8_t ch = m.text.at(col, row).ch;
+      const TermStyle style = style_at(m, col, row);
+      if (shown.valid && shown.ch == ch && shown.style == style) continue;
+      if (at_col != col || at_row != row) append_cup(out, col, row);
+      if (sgr != style) out += sgr_for_style(style);
+      sgr = style;
+      append_utf8(out, cp437_to_unicode(ch));
+      shown = {ch, style, true};
+      // After the last column the terminal's cursor waits to wrap: move anew.
+      at_col = col + 1 < kTextCols ? col + 1 : -1;
+      at_row = row;
+    }
+  }
+  append_cup(out, m.text.cursor_col, m.text.cursor_row);
+  generation_ = m.text.generation;
+  cursor_col_ = m.text.cursor_col;
+  cursor_row_ = m.text.cursor_row;
+  all_valid_ = true;
+}
+
+std::string final_screen_text(const Machine& m) {
+  auto row_end = [&](int row) {  // one past the last non-blank cell
+    int end = kTextCols;
+    while (end > 0 && is_blank(m.text.at(end - 1, row).ch, style_at(m, end - 1, row))) --end;
+    return end;
+  };
+  int last_row = m.text.cursor_row - 1;
+  for (int row = kTextRows - 1; row > last_row; --row)
+    if (row_end(row) > 0) {
+      last_row = row;
+      break;
+    }
+  std::string out;
+  for (int row = 0; row <= last_row; ++row) {
+    std::optional<TermStyle> sgr;
+    for (int col = 0, end = row_end(row); col < end; ++col) {
+      TermStyle style = style_at(m, col, row);
+      if (sgr != style) out += sgr_for_style(style);
+      sgr = style;
+      append_utf8(out, cp437_to_unicode(m.text.at(col, row).ch));
+    }
+    out += "\x1b[0m\r\n";
+  }
+  return out;
+}
+
+}  // namespace dospc

@@ -1,0 +1,142 @@
+#include "host/terminal_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "host/terminal_picture.h"
+
+namespace dospc {
+namespace {
+
+TEST(TerminalScreen, AttributesBecomeAnsiColours) {
+  struct Case {
+    uint8_t attr;
+    bool blink_enabled;
+    const char* sgr;
+  };
+  const Case cases[] = {
+      {0x07, true, "\x1b[0;37;40m"},    // light grey on black
+      {0x01, true, "\x1b[0;34;40m"},    // PC blue is ANSI 4
+      {0x14, true, "\x1b[0;31;44m"},    // PC red on blue: ANSI 1 on 4
+      {0x36, true, "\x1b[0;33;46m"},    // brown on cyan
+      {0x0F, true, "\x1b[0;97;40m"},    // bright white
+      {0x0C, true, "\x1b[0;91;40m"},    // bright red
+      {0x70, true, "\x1b[0;30;47m"},    // inverse
+      {0x8F, true, "\x1b[0;5;97;40m"},  // bit 7 blinks
+      {0x8F, false, "\x1b[0;97;100m"},  // or brightens the background
+      {0xF0, true, "\x1b[0;5;30;47m"},
+      {0xF0, false, "\x1b[0;30;107m"},
+      {0x9E, false, "\x1b[0;93;104m"},  // yellow on bright blue
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << int(c.attr) << " blink " << c.blink_enabled);
+    EXPECT_EQ(sgr_for_style(style_for_attribute(c.attr, c.blink_enabled)), c.sgr);
+  }
+}
+
+class TextPainterTest : public ::testing::Test {
+ protected:
+  void put(int col, int row, uint8_t ch, uint8_t attr) {
+    m.text.at(col, row) = Cell{ch, attr};
+    ++m.text.generation;
+  }
+  std::string paint() {
+    std::string out;
+    painter.paint(m, out);
+    return out;
+  }
+  Machine m{false};
+  TextPainter painter;
+};
+
+TEST_F(TextPainterTest, FirstPaintDrawsAllThenOnlyChanges) {
+  put(0, 0, 0x84, 0x1E);  // ä, yellow on blue
+  std::string first = paint();
+  EXPECT_EQ(first.rfind("\x1b[1;1H\x1b[0;93;44m\xc3\xa4\x1b[0;37;40m ", 0), 0u) << first;
+  EXPECT_FALSE(painter.needs_paint(m));
+
+  put(9, 2, 0xDB, 0x07);  // █
+  m.text.cursor_col = 10;
+  m.text.cursor_row = 2;
+  EXPECT_TRUE(painter.needs_paint(m));
+  EXPECT_EQ(paint(), "\x1b[3;10H\x1b[0;37;40m\xe2\x96\x88\x1b[3;11H");
+
+  // A change of the mode register restyles the cells with attribute bit 7.
+  put(0, 1, 'X', 0x8F);
+  paint();
+  m.mode_register = 0x08;
+  ++m.text.generation;
+  EXPECT_EQ(paint(), "\x1b[2;1H\x1b[0;97;100mX\x1b[3;11H");
+
+  painter.invalidate();
+  EXPECT_GT(paint().size(), 2000u);
+}
+
+TEST_F(TextPainterTest, MovesAnewAfterTheLastColumn) {
+  paint();
+  put(79, 0, 'a', 0x07);
+  put(0, 1, 'b', 0x07);
+  EXPECT_EQ(paint(), "\x1b[1;80H\x1b[0;37;40ma\x1b[2;1Hb\x1b[1;1H");
+}
+
+TEST_F(TextPainterTest, FinalScreenKeepsRowsDownToTheCursor) {
+  put(2, 0, 'A', 0x07);
+  put(0, 3, ' ', 0x70);  // a blank with a background shows
+  m.text.cursor_row = 6;
+  EXPECT_EQ(final_screen_text(m),
+            "\x1b[0;37;40m  A\x1b[0m\r\n"
+            "\x1b[0m\r\n"
+            "\x1b[0m\r\n"
+            "\x1b[0;30;47m \x1b[0m\r\n"
+            "\x1b[0m\r\n"
+            "\x1b[0m\r\n");
+  m.text.cursor_row = 0;  // trailing blank rows are dropped
+  EXPECT_TRUE(final_screen_text(m).ends_with("\x1b[0;30;47m \x1b[0m\r\n"));
+}
+
+TEST(TerminalPicture, FitsTheDisplayShape) {
+  EXPECT_EQ(fit_picture(80, 25), (CellSize{66, 25}));
+  EXPECT_EQ(fit_picture(100, 30), (CellSize{80, 30}));
+  EXPECT_EQ(fit_picture(200, 30), (CellSize{80, 30}));
+  EXPECT_EQ(fit_picture(40, 100), (CellSize{40, 15}));
+}
+
+TEST(TerminalPicture, HalfBlocksAverageThePixelsTheyCover) {
+  Video v;
+  v.width = 4;
+  v.height = 4;
+  v.palette[1] = 0xFF0000;
+  v.palette[2] = 0x00FF00;
+  // Top half red, bottom half: left column green, right column half green.
+  v.framebuffer = {1, 1, 1, 1,
+                   1, 1, 1, 1,
+                   2, 2, 2, 0,
+                   2, 2, 2, 0};
+  auto lines = make_half_block_renderer()->render(v, {2, 1});
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0],
+            "\x1b[38;2;255;0;0m\x1b[48;2;0;255;0m\xe2\x96\x80"
+            "\x1b[48;2;0;127;0m\xe2\x96\x80\x1b[0m");
+  v.framebuffer.resize(3);  // not the mode's size: nothing drawn
+  EXPECT_TRUE(make_picture_renderer()->render(v, {2, 1}).empty());
+}
+
+TEST(TerminalPicture, EveryRendererFillsTheCellsAsked) {
+  Video v;
+  v.width = 64;
+  v.height = 48;
+  v.palette[15] = 0xFFFFFF;
+  v.framebuffer.assign(64 * 48, 0);
+  for (int i = 0; i < 48; ++i) v.framebuffer[i * 64 + i] = 15;  // a diagonal
+  for (auto& r : {make_half_block_renderer(), make_picture_renderer()}) {
+    auto lines = r->render(v, {16, 6});
+    ASSERT_EQ(lines.size(), 6u);
+    for (const std::string& line : lines) {
+      EXPECT_TRUE(line.ends_with("\x1b[0m"));
+      EXPECT_EQ(line.find('\n'), std::string::npos);
+    }
+    EXPECT_NE(lines[0], lines[5]);  // the diagonal moves across the rows
+  }
+}
+
+}  // namespace
+}  // namespace dospc

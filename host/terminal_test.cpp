@@ -1,0 +1,364 @@
+#include "host/terminal.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "testsupport/run_program.h"
+
+namespace dospc {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits up to limit for done(), calling between() meanwhile.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit,
+                const std::function<void()>& between = [] {}) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    between();
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+// A pseudo terminal of a given size: the host gets the slave side, the test
+// types into and reads from the master side.
+class Pty {
+ public:
+  Pty(int cols, int rows) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ::ioctl(master_, TIOCSWINSZ, &ws);
+    ::fcntl(master_, F_SETFL, O_NONBLOCK);
+  }
+  ~Pty() {
+    ::close(slave_);
+    ::close(master_);
+  }
+  Pty(const Pty&) = delete;
+  Pty& operator=(const Pty&) = delete;
+
+  bool ok() const { return slave_ >= 0; }
+  int slave() const { return slave_; }
+  TerminalOptions options() const { return {slave_, slave_}; }
+  void type(std::string_view bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  // Reads what the terminal was sent so far.
+  const std::string& output() {
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(master_, buf, sizeof buf)) > 0) output_.append(buf, static_cast<std::size_t>(n));
+    return output_;
+  }
+  termios modes() const {
+    termios t{};
+    ::tcgetattr(slave_, &t);
+    return t;
+  }
+  bool raw() const { return !(modes().c_lflag & ICANON); }
+
+ private:
+  int master_ = -1, slave_ = -1;
+  std::string output_;
+};
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+TEST(TerminalHost, RefusesNoTerminalAndTooSmallTerminal) {
+  std::string error;
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  EXPECT_EQ(make_terminal_host({fds[0], fds[1]}, error), nullptr);
+  EXPECT_NE(error.find("DOSPC_DISPLAY=headless"), std::string::npos) << error;
+  ::close(fds[0]);
+  ::close(fds[1]);
+
+  Pty pty(60, 20);
+  ASSERT_TRUE(pty.ok());
+  termios before = pty.modes();
+  EXPECT_EQ(make_terminal_host(pty.options(), error), nullptr);
+  for (const char* part : {"80 x 25", "60 x 20", "DOSPC_DISPLAY=headless"})
+    EXPECT_NE(error.find(part), std::string::npos) << error;
+  EXPECT_TRUE(same_modes(before, pty.modes()));
+}
+
+TEST(TerminalHost, TakesKeysAndGivesTheTerminalBackWithTheLastScreen) {
+  Pty pty(100, 30);
+  ASSERT_TRUE(pty.ok());
+  termios before = pty.modes();
+  std::string error;
+  auto host = make_terminal_host(pty.options(), error);
+  ASSERT_NE(host, nullptr) << error;
+  EXPECT_TRUE(pty.raw());
+
+  Machine m(false);
+  pty.type("a\x1b[A\xc3\xa4\r\x03");
+  auto read_all = [&] { return m.keyboard.size() >= 4 && m.keyboard.break_pending(); };
+  ASSERT_TRUE(wait_until(read_all, 2s, [&] {
+    EXPECT_FALSE(host->idle(m));
+    pty.output();
+  }));
+  // Ctrl-Break puts its 0000h key behind the typed ones.
+  for (uint16_t key : {0x1E61, 0x4800, 0x0084, 0x1C0D, 0x0000}) EXPECT_EQ(m.keyboard.pop(), key);
+
+  // A lone ESC becomes the Esc key once nothing follows it.
+  pty.type("\x1b");
+  ASSERT_TRUE(wait_until([&] { return !m.keyboard.empty(); }, 2s, [&] { host->idle(m); }));
+  EXPECT_EQ(m.keyboard.pop(), 0x011B);
+
+  m.text.at(4, 1) = Cell{'X', 0x1E};
+  ++m.text.generation;
+  host->delay(m, 20);
+  EXPECT_NE(pty.output().find("\x1b[0;93;44mX"), std::string::npos);
+
+  host->finish(m, 0);
+  EXPECT_TRUE(same_modes(before, pty.modes()));
+  const std::string& out = pty.output();
+  std::size_t left = out.find("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_NE(out.find("\x1b[0;37;40m    \x1b[0;93;44mX\x1b[0m\r", left), std::string::npos);
+}
+
+TEST(TerminalHost, DrawsTheGraphicsScreenAndReturnsToText) {
+  Pty pty(100, 30);
+  ASSERT_TRUE(pty.ok());
+  std::string error;
+  auto host = make_terminal_host(pty.options(), error);
+  ASSERT_NE(host, nullptr) << error;
+  Machine m(false);
+  m.video.width = 320;
+  m.video.height = 200;
+  m.video.framebuffer.assign(320 * 200, 0);
+  m.video.palette[4] = 0xAA0000;
+  std::fill_n(m.video.framebuffer.begin(), 320 * 100, 4);  // top half red
+  m.video.graphics_on = true;
+  ++m.video.generation;
+  host->pump(m);
+  std::string shown = pty.output();
+  EXPECT_NE(shown.find("\x1b[?25l"), std::string::npos);  // no cursor over the picture
+  EXPECT_NE(shown.find("2;170;0;0m"), std::string::npos);
+
+  m.video.graphics_on = false;
+  host->pump(m);
+  EXPECT_NE(pty.output().find("\x1b[?25h", shown.size()), std::string::npos);
+  host->finish(m, 0);
+}
+
+// Runs body in a child process holding the terminal host of pty; returns
+// the child's wait status. act(pid, pty) runs in the parent once the child has
+// the terminal in raw mode.
+int run_child(Pty& pty, const std::function<void(Machine&, Host&)>& body,
+              const std::function<void(pid_t, Pty&)>& act) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::alarm(10);  // never outlive the test
+    std::string error;
+    auto host = make_terminal_host(pty.options(), error);
+    if (!host) ::_exit(99);
+    Machine m(false);
+    body(m, *host);
+    ::_exit(98);
+  }
+  int status = 0;
+  bool raw = wait_until([&] { return pty.raw(); }, 5s, [&] { pty.output(); });
+  if (raw) act(pid, pty);
+  wait_until([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 8s, [&] { pty.output(); });
+  EXPECT_TRUE(raw);
+  return status;
+}
+
+TEST(TerminalHost, EveryEndGivesTheTerminalBack) {
+  struct Case {
+    const char* name;
+    std::function<void(Machine&, Host&)> body;
+    std::function<void(pid_t, Pty&)> act;
+    bool (*check)(int status);
+  };
+  auto polling = [](Machine& m, Host& h) {
+    for (;;)
+      if (auto code = h.idle(m)) {
+        h.finish(m, *code);
+        ::_exit(*code);
+      }
+  };
+  const Case cases[] = {
+      {"a signal ends a polling program at its next poll", polling,
+       [](pid_t pid, Pty&) { ::kill(pid, SIGTERM); },
+       [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 128 + SIGTERM; }},
+      {"hangup likewise", polling, [](pid_t pid, Pty&) { ::kill(pid, SIGHUP); },
+       [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 128 + SIGHUP; }},
+      {"a second signal ends a program that never polls",
+       [](Machine&, Host&) {
+         volatile bool busy = true;
+         while (busy) {
+         }
+       },
+       [](pid_t pid, Pty&) {
+         ::kill(pid, SIGTERM);
+         std::this_thread::sleep_for(50ms);
+         ::kill(pid, SIGTERM);
+       },
+       [](int s) { return WIFSIGNALED(s) && WTERMSIG(s) == SIGTERM; }},
+      {"a crash",
+       [](Machine& m, Host& h) {
+         while (m.keyboard.empty()) h.idle(m);
+         std::abort();
+       },
+       [](pid_t, Pty& pty) { pty.type("x"); },
+       [](int s) { return WIFSIGNALED(s) && WTERMSIG(s) == SIGABRT; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pty pty(100, 30);
+    ASSERT_TRUE(pty.ok());
+    termios before = pty.modes();
+    int status = run_child(pty, c.body, c.act);
+    EXPECT_TRUE(c.check(status)) << "wait status " << status;
+    EXPECT_TRUE(same_modes(before, pty.modes()));
+    EXPECT_NE(pty.output().find("\x1b[?1049l"), std::string::npos);
+  }
+}
+
+// blinkdemo in a real terminal emulator: a detached tmux session with its
+// own server, a shell script in the pane that records the exit code and the
+// terminal modes before and after.
+class TerminalInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("tmux -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    dir_ = testing::make_scratch_dir();
+    socket_ = "dospc-term-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  }
+  void TearDown() override {
+    if (!socket_.empty()) tmux("kill-server");
+  }
+
+  std::string tmux(const std::string& args) {
+    std::string cmd = "env -u TMUX tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null";
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+      char buf[4096];
+      std::size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+      ::pclose(p);
+    }
+    return out;
+  }
+
+  // Starts blinkdemo in a cols x rows pane.
+  void start(int cols, int rows) {
+    std::ofstream(dir_ + "/run.sh")
+        << "cd '" << dir_ << "'\n"
+        << "unset DOSPC_INPUT DOSPC_SNAPSHOT DOSPC_TRACE DOSPC_SCALE DOSPC_ADAPTER\n"
+        << "stty -g > stty.before\n"
+        << "DOSPC_DISPLAY=terminal '" << DOSPC_BIN_DIR << "/blinkdemo'\n"
+        << "echo rc=$? > rc.txt\n"
+        << "stty -g > stty.after\n"
+        << "echo PROMPT\n"
+        << "exec sleep 60\n";
+    tmux("new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+         " -s t 'sh " + dir_ + "/run.sh'");
+  }
+
+  std::vector<std::string> pane(bool escapes = false) {
+    std::string text = tmux(std::string("capture-pane -p -J") + (escapes ? " -e" : "") + " -t t");
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (std::size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) {
+      std::string line = text.substr(at, nl - at);
+      if (!escapes) line.erase(line.find_last_not_of(' ') + 1);
+      lines.push_back(line);
+    }
+    return lines;
+  }
+  bool pane_has(const std::string& s) {
+    for (const std::string& line : pane())
+      if (line.find(s) != std::string::npos) return true;
+    return false;
+  }
+  std::string row(int n, bool escapes = false) {  // 1-based
+    auto lines = pane(escapes);
+    return n <= static_cast<int>(lines.size()) ? lines[n - 1] : "";
+  }
+  // The exit code line once the program has ended.
+  std::string result() {
+    wait_until([&] { return !testing::read_file(dir_ + "/rc.txt").empty(); }, 10s);
+    wait_until([&] { return pane_has("PROMPT"); }, 5s);
+    return testing::read_file(dir_ + "/rc.txt");
+  }
+  void expect_modes_kept() {
+    std::string before = testing::read_file(dir_ + "/stty.before");
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(before, testing::read_file(dir_ + "/stty.after"));
+  }
+
+  std::string dir_, socket_;
+};
+
+const std::string kFirstPrompt = " Mit ENTER geht's weiter!";
+
+TEST_F(TerminalInTmux, CtrlCEndsWithBreakAndKeepsTheTerminal) {
+  start(100, 30);
+  ASSERT_TRUE(wait_until([&] { return pane_has(kFirstPrompt); }, 10s)) << tmux("capture-pane -p -t t");
+  EXPECT_EQ(row(4), "     Heller und/oder blinkender Text");
+  EXPECT_EQ(row(7), "     Inverser Text, erst blinkend, dann hell!");
+  EXPECT_EQ(row(20), "    " + kFirstPrompt);
+  tmux("send-keys -t t C-c");
+  EXPECT_EQ(result(), "rc=255\n");
+  expect_modes_kept();
+  EXPECT_TRUE(pane_has("weiter! ^C"));
+}
+
+TEST_F(TerminalInTmux, TwoEntersEndNormallyWithTheLastScreenAbovePrompt) {
+  start(100, 30);
+  ASSERT_TRUE(wait_until([&] { return pane_has(kFirstPrompt); }, 10s)) << tmux("capture-pane -p -t t");
+  EXPECT_NE(row(7, true).find("\x1b[5m"), std::string::npos) << row(7, true);  // blinking
+  tmux("send-keys -t t Enter");
+  ASSERT_TRUE(wait_until([&] { return pane_has("einschalten und beenden!"); }, 10s));
+  // Blinking off: attribute bit 7 now brightens row 7's light grey background.
+  EXPECT_TRUE(wait_until([&] { return row(7, true).find("107m") != std::string::npos; }, 2s))
+      << row(7, true);
+  tmux("send-keys -t t Enter");
+  EXPECT_EQ(result(), "rc=0\n");
+  expect_modes_kept();
+  auto lines = pane();
+  ASSERT_GE(lines.size(), 21u);
+  EXPECT_EQ(lines[3], "     Heller und/oder blinkender Text");
+  EXPECT_EQ(lines[19], "     Mit ENTER Blinken wieder einschalten und beenden!");
+  EXPECT_EQ(lines[20], "PROMPT");
+}
+
+TEST_F(TerminalInTmux, TooSmallTerminalIsRefused) {
+  start(60, 20);
+  EXPECT_EQ(result(), "rc=2\n");
+  expect_modes_kept();
+  std::string all;
+  for (const std::string& line : pane()) all += line;
+  EXPECT_NE(all.find("needs 80 x 25"), std::string::npos) << all;
+  EXPECT_NE(all.find("has 60 x 20"), std::string::npos) << all;
+}
+
+}  // namespace
+}  // namespace dospc
