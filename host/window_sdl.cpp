@@ -1,8 +1,12 @@
 #include "host/window_sdl.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -276,6 +280,30 @@ WindowRequest feed_event(const SDL_Event& e, Machine& m, const SdlScreen& screen
 namespace {
 
 constexpr int kSampleRate = 44100;
+
+// Standard error sent to /dev/null while an object lives: audio back ends
+// (ALSA above all) print their own complaints when a machine has no sound
+// card, and a silent speaker is no reason to clutter the user's terminal.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, 2);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 constexpr int kBeepGapMs = 40;      // silence after each beep, so two beeps are two
 constexpr int16_t kAmplitude = 6000;  // a square wave is loud; keep it moderate
 
@@ -291,6 +319,7 @@ bool SpeakerAudio::ensure_open() {
   if (device_) return true;
   if (tried_) return false;
   tried_ = true;
+  QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
