@@ -4,6 +4,7 @@
 // viewport's top left; drawing is clipped to the viewport.
 //
 // Operations do not return errors; they set a status that gfx_result reads.
+// Drawing while graphics is not open does nothing.
 #pragma once
 
 #include <string_view>
@@ -34,15 +35,21 @@ int gfx_detect(int* mode = nullptr);
 // Starts graphics. driver 0 detects the adapter; registered drivers need no
 // file, so driver_path may be empty. On success graphics is on in the chosen
 // mode, with default settings, and driver and mode hold the choice;
-// otherwise gfx_result tells why.
+// otherwise both are left as passed and gfx_result tells why: -2 no adapter
+// (or one that cannot show that driver's modes), -3 the driver's image was
+// never registered (driver files are never searched for), -4 no such
+// driver number, -10 no such mode.
 void gfx_open(int& driver, int& mode, std::string_view driver_path);
 // The last status set, then 0 again.
 int gfx_result();
 // Switches the opened driver to mode: screen blank, settings back to the
-// defaults. A bad mode sets -10.
+// defaults, graphics shown again (also after con_text_mode). A bad mode
+// sets -10, and -1 when graphics is not open.
 void gfx_set_mode(int mode);
-// Back to the text mode from before gfx_open; the driver is released.
-// Nothing happens when graphics is not open.
+// Back to the text mode from before gfx_open, on a blank text screen with
+// the cursor at its top left, as setting the mode through the BIOS leaves
+// it; the driver is released (registered images stay known). Nothing
+// happens when graphics is not open.
 void gfx_close();
 
 // Largest x, y and colour number of the mode (0 when closed).
@@ -67,7 +74,8 @@ void gfx_line(int x1, int y1, int x2, int y2);
 // The four sides of the rectangle, solid, one pixel wide.
 void gfx_rectangle(int x1, int y1, int x2, int y2);
 // Fill pattern 0-11 (0 background, 1 solid, ... 8 diagonal cross-hatch, ...
-// 11 close dots) and colour. Bad values set -11.
+// 11 close dots) and colour. A pattern outside 0-11 or a negative colour
+// sets -11 and keeps the old style.
 void gfx_set_fill_style(int pattern, int color);
 // The rectangle filled in the fill style, without an outline.
 void gfx_bar(int x1, int y1, int x2, int y2);
