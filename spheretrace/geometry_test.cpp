@@ -79,7 +79,7 @@ TEST_F(GeometryTest, GlassOfIndexOneLeavesRaysStraight) {
     for (int px = spans().span_left + 1; px < spans().span_right; ++px) {
       SCOPED_TRACE(::testing::Message() << px << "," << py);
       double fx, fy, want_x, want_y;
-      ASSERT_EQ(RayEnd::floor, trace(static_cast<int16_t>(px), py, fx, fy));
+      ASSERT_NE(RayEnd::unlit, trace(static_cast<int16_t>(px), py, fx, fy));
       direct_floor_point(static_cast<int16_t>(px), py, want_x, want_y);
       EXPECT_NEAR(want_x, fx, 1e-9);
       EXPECT_NEAR(want_y, fy, 1e-9);

@@ -48,6 +48,11 @@ void expect_row_matches(bool in_row, int left, int right, const std::function<bo
   }
 }
 
+// A sphere whose centre lies on the picture's left edge.
+SceneValues left_cut_scene() {
+  return {{-4, 2.5, 1}, 1, {2, -2, 12}, {0, -6, 2}, {0, 10, -3}, 25, 19, 1.5};
+}
+
 class SpansTest : public ::testing::Test {
  protected:
   void SetUp() override { dospc::testing::install_fake_platform(); }
@@ -60,8 +65,7 @@ TEST_F(SpansTest, RowSpansMatchThePerPixelTests) {
   };
   const Case cases[] = {
       {"sample", testing::sample_scene()},
-      {"sphere cut by the left edge, lamp high",
-       {{-3, 3, 1}, 1, {2, -2, 12}, {0, -6, 2}, {0, 10, -3}, 25, 19, 1.5}},
+      {"sphere cut by the left edge, lamp high", left_cut_scene()},
       {"lamp below the sphere's top: hyperbola",
        {{0, 2, 1}, 1, {-4, -1, 1.5}, {0, -8, 4}, {0, 10, -4}, 30, 23, 1.5}},
       {"CGA screen, sphere cut by the top",
@@ -97,13 +101,18 @@ TEST_F(SpansTest, RowSpansMatchThePerPixelTests) {
 }
 
 TEST_F(SpansTest, LeftEdgeCutSetsOnlyTheLeftBorderFlag) {
-  testing::set_scene({{-3, 3, 1}, 1, {2, -2, 12}, {0, -6, 2}, {0, 10, -3}, 25, 19, 1.5});
+  testing::set_scene(left_cut_scene());
   prepare_scene();
-  sphere_span(-60);
-  ASSERT_TRUE(spans().row_in_sphere);
-  EXPECT_EQ(-screen().centre_x, spans().span_left);
-  EXPECT_TRUE(spans().left_at_border);
-  EXPECT_FALSE(spans().right_at_border);
+  int cut_rows = 0;
+  for (int py = -240; py <= 240; ++py) {
+    sphere_span(static_cast<int16_t>(py));
+    if (!spans().row_in_sphere || !spans().left_at_border) continue;
+    ++cut_rows;
+    EXPECT_EQ(-screen().centre_x, spans().span_left) << py;
+    EXPECT_FALSE(spans().right_at_border) << py;
+    EXPECT_GT(spans().span_right, -screen().centre_x) << py;
+  }
+  EXPECT_GT(cut_rows, 20);
 }
 
 TEST_F(SpansTest, CameraInsideTheSphereSeesNoSphereRows) {
@@ -119,10 +128,10 @@ TEST_F(SpansTest, CameraInsideTheSphereSeesNoSphereRows) {
 TEST_F(SpansTest, MissedRowLeavesTheSpanAsItWas) {
   testing::set_scene(testing::sample_scene());
   prepare_scene();
-  sphere_span(-50);
+  sphere_span(60);
   ASSERT_TRUE(spans().row_in_sphere);
   const int16_t left = spans().span_left, right = spans().span_right;
-  sphere_span(230);
+  sphere_span(-200);
   EXPECT_FALSE(spans().row_in_sphere);
   EXPECT_EQ(left, spans().span_left);
   EXPECT_EQ(right, spans().span_right);
