@@ -33,7 +33,8 @@ inline void set_scene(const SceneValues& v) {
   set_screen_size(v.max_x, v.max_y);
 }
 
-// The sample scene of the repository (spheretrace/scenes/sample.txt).
+// The sample scene of the repository; keep it in step with
+// spheretrace/scenes/sample.txt.
 inline SceneValues sample_scene() {
   return {{-1.8, 5, 1.1}, 1.1, {-6, 2, 8}, {0.8, -1.5, 2.2}, {-1.2, 6, -1.7}, 30, 23.5, 1.5};
 }

@@ -1,0 +1,52 @@
+// Time of one spheretrace picture of the sample scene at 640 x 480 (VGA),
+// drawing and sketch, on the emulated machine with a fake host (no
+// snapshots, no terminal). Run: build-*/bin/bench_spheretrace
+#include <benchmark/benchmark.h>
+
+#include "foundation/console.h"
+#include "foundation/gfxdriver_images.h"
+#include "foundation/graphics.h"
+#include "foundation/platform.h"
+#include "spheretrace/drawing.h"
+#include "spheretrace/scene.h"
+#include "spheretrace/sketch.h"
+#include "spheretrace/test_scene.h"
+#include "testsupport/fake_host.h"
+
+namespace {
+
+// Graphics on in VGA 640 x 480 and the sample scene prepared.
+int start_sample_scene() {
+  dospc::testing::install_fake_platform();
+  dospc::machine().video.adapter = dospc::Adapter::vga;
+  for (const uint8_t* image : dospc::builtin_driver_images()) dospc::gfx_register_driver(image);
+  int driver = 0, mode = 0;
+  dospc::gfx_open(driver, mode, "");
+  mode = 2;
+  spheretrace::testing::set_scene(spheretrace::testing::sample_scene());
+  spheretrace::prepare_scene();
+  return mode;
+}
+
+// Draws one picture per iteration on a freshly cleared screen. A key typed
+// before each picture ends its final wait at once; it is read afterwards.
+void run_pictures(benchmark::State& state, void (*draw)()) {
+  const int mode = start_sample_scene();
+  for (auto _ : state) {
+    dospc::gfx_set_mode(mode);
+    dospc::testing::type_keys("x");
+    draw();
+    dospc::con_read_key();
+  }
+  state.SetLabel("640x480");
+}
+
+void BM_DrawPicture(benchmark::State& state) { run_pictures(state, spheretrace::draw_picture); }
+void BM_DrawSketch(benchmark::State& state) { run_pictures(state, spheretrace::draw_sketch); }
+
+BENCHMARK(BM_DrawPicture)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawSketch)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
