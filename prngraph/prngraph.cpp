@@ -8,17 +8,12 @@ bool buffer_allocated = false;
 bool buffer_loaded = false;
 std::array<uint8_t*, kBands> band_table{};
 
-namespace {
+namespace detail {
 
-// The band index y >> 3 of an unsigned 16-bit y runs to 8191, so the dot
-// operations look bands up in tables of that size: entries 0 to 179 are the
-// picture's bands, the rest (and all of them while nothing is allocated)
-// lead to spare bands. Writes go to a scratch band nobody reads, reads to a
-// band that stays zero; a column outside 0..1439 is routed to a scratch or
-// zero byte the same way. No dot outside the picture touches it.
-constexpr int kRowTableSize = 65536 >> 3;
 uint8_t scratch_band[kBandBytes];
+namespace {
 const uint8_t zero_band[kBandBytes] = {};
+}  // namespace
 std::array<uint8_t*, kRowTableSize> write_rows = [] {
   std::array<uint8_t*, kRowTableSize> rows;
   rows.fill(scratch_band);
@@ -30,29 +25,19 @@ std::array<const uint8_t*, kRowTableSize> read_rows = [] {
   return rows;
 }();
 
+}  // namespace detail
+
+namespace {
+
+using detail::kRowTableSize;
+
+// Points the dot lookup at the picture's bands, or away from them.
 void route_bands(bool to_picture) {
   for (int k = 0; k < kRowTableSize; ++k) {
     bool picture = to_picture && k < kBands;
-    write_rows[k] = picture ? band_table[k] : scratch_band;
-    read_rows[k] = picture ? band_table[k] : zero_band;
+    detail::write_rows[k] = picture ? band_table[k] : detail::scratch_band;
+    detail::read_rows[k] = picture ? band_table[k] : detail::zero_band;
   }
-}
-
-inline uint8_t* write_byte(int16_t x, int16_t y) {
-  uint16_t ux = static_cast<uint16_t>(x), uy = static_cast<uint16_t>(y);
-  return ux < kColumns ? write_rows[uy >> 3] + ux : scratch_band;
-}
-
-inline uint8_t read_byte(int16_t x, int16_t y) {
-  uint16_t ux = static_cast<uint16_t>(x), uy = static_cast<uint16_t>(y);
-  return ux < kColumns ? read_rows[uy >> 3][ux] : 0;
-}
-
-inline uint8_t mask_index(int16_t y) { return static_cast<uint16_t>(y) & 7; }
-
-inline void invert_dot_inline(int16_t x, int16_t y) {
-  uint8_t* b = write_byte(x, y);
-  *b = static_cast<uint8_t>(~(*b ^ clear_masks[mask_index(y)]));
 }
 
 // 16-bit signed wrap-around, as the line walk's arithmetic has it.
@@ -86,12 +71,6 @@ void clear_buffer(uint8_t value) {
     for (int x = 0; x < kBandBytes; ++x) band[x] = value;
 }
 
-void set_dot(int16_t x, int16_t y) { *write_byte(x, y) |= dot_masks[mask_index(y)]; }
-
-void invert_dot(int16_t x, int16_t y) { invert_dot_inline(x, y); }
-
-bool is_dot_set(int16_t x, int16_t y) { return (read_byte(x, y) & dot_masks[mask_index(y)]) != 0; }
-
 void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   int16_t sx = x1 < x2 ? 1 : -1;
   int16_t sy = y1 < y2 ? 1 : -1;
@@ -102,7 +81,7 @@ void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     // A span beyond 16 bits wraps negative and draws nothing, as a Pascal
     // for loop with a negative end does.
     for (int i = 0; i <= dx; ++i) {
-      invert_dot_inline(x, y);
+      invert_dot(x, y);
       if (err > 0) {
         y = w16(y + sy);
         err = w16(err + 2 * dy - 2 * dx);
@@ -114,7 +93,7 @@ void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   } else {  // y drives
     int16_t err = w16(2 * dx - dy);
     for (int i = 0; i <= dy; ++i) {
-      invert_dot_inline(x, y);
+      invert_dot(x, y);
       if (err > 0) {
         x = w16(x + sx);
         err = w16(err + 2 * dx - 2 * dy);

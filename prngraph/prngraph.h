@@ -19,7 +19,7 @@
 // picture is allocated, and the whole-picture operations (clear_buffer,
 // invert_buffer, plot_buffer, save_buffer, load_buffer) then do nothing.
 // This costs the dot operations no check: the lookup is routed to a spare
-// band instead.
+// band instead (see detail below).
 #pragma once
 
 #include <array>
@@ -64,9 +64,11 @@ void dispose_buffer();
 // Fills every byte of every band with value (0: empty, 255: all set).
 void clear_buffer(uint8_t value);
 
-void set_dot(int16_t x, int16_t y);
-void invert_dot(int16_t x, int16_t y);
-bool is_dot_set(int16_t x, int16_t y);
+// The single-dot operations are inline (see the end of this header): one
+// band lookup, one mask lookup and one byte access each.
+inline void set_dot(int16_t x, int16_t y);
+inline void invert_dot(int16_t x, int16_t y);
+inline bool is_dot_set(int16_t x, int16_t y);
 // Toggles every dot of the line from (x1, y1) to (x2, y2), both ends
 // included: max(|dx|, |dy|) + 1 dots. The minor coordinate steps only when
 // the error term is above 0, so ties go towards the starting point and a
@@ -92,5 +94,46 @@ void save_buffer(const std::string& name);
 // short (a shorter file) with run-time error 100; the bands read before hold
 // the file's data.
 void load_buffer(const std::string& name);
+
+// ---- private: the dot lookup ------------------------------------------
+namespace detail {
+
+// The band index y >> 3 of an unsigned 16-bit y runs to 8191, so the dot
+// operations look bands up in tables of that size: entries 0 to 179 are the
+// picture's bands while it is allocated; the rest (and all of them while
+// nothing is allocated) lead to spare bands. Writes go to a scratch band
+// nobody reads, reads to a band that stays zero; a column outside 0..1439 is
+// routed to a scratch or zero byte the same way.
+constexpr int kRowTableSize = 65536 >> 3;
+extern uint8_t scratch_band[kBandBytes];
+extern std::array<uint8_t*, kRowTableSize> write_rows;
+extern std::array<const uint8_t*, kRowTableSize> read_rows;
+
+inline uint8_t* write_byte(int16_t x, int16_t y) {
+  uint16_t ux = static_cast<uint16_t>(x), uy = static_cast<uint16_t>(y);
+  return ux < kColumns ? write_rows[uy >> 3] + ux : scratch_band;
+}
+
+inline uint8_t read_byte(int16_t x, int16_t y) {
+  uint16_t ux = static_cast<uint16_t>(x), uy = static_cast<uint16_t>(y);
+  return ux < kColumns ? read_rows[uy >> 3][ux] : 0;
+}
+
+inline unsigned mask_index(int16_t y) { return static_cast<uint16_t>(y) & 7u; }
+
+}  // namespace detail
+
+inline void set_dot(int16_t x, int16_t y) { *detail::write_byte(x, y) |= dot_masks[detail::mask_index(y)]; }
+
+// The byte becomes the complement of (byte XOR clear mask): only the dot's
+// bit toggles.
+inline void invert_dot(int16_t x, int16_t y) {
+  uint8_t* b = detail::write_byte(x, y);
+  *b = static_cast<uint8_t>(~(*b ^ clear_masks[detail::mask_index(y)]));
+}
+
+inline bool is_dot_set(int16_t x, int16_t y) {
+  return (detail::read_byte(x, y) & dot_masks[detail::mask_index(y)]) != 0;
+}
 
 }  // namespace prngraph
