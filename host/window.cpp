@@ -57,18 +57,23 @@ ScreenPresenter::Shown ScreenPresenter::wanted(const Machine& m) {
 }
 
 bool ScreenPresenter::due() const {
-  return !shown_ || SDL_GetTicks64() - last_draw_ms_ >= kFrameMs;
+  return !shown_ || SDL_GetTicks64() - last_draw_ms_ >= interval_ms_;
 }
 
 void ScreenPresenter::refresh(const Machine& m, bool force) {
   if (!force && !due()) return;
   Shown want = wanted(m);
   if (!force && shown_ && *shown_ == want) return;
-  last_draw_ms_ = SDL_GetTicks64();
+  uint64_t start = SDL_GetTicks64();
   if (want.graphics) render_graphics(m.video, frame_);
   else render_text(m, want.phase, frame_);
   screen_.draw(frame_);
   shown_ = want;
+  last_draw_ms_ = SDL_GetTicks64();
+  // Where drawing is slow (no graphics card, a remote display), draw less
+  // often, so that a program drawing all the time keeps at least four
+  // fifths of the processor.
+  interval_ms_ = std::max(kFrameMs, 4 * (last_draw_ms_ - start));
 }
 
 // ---- WindowHost ----

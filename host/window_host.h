@@ -17,7 +17,8 @@ namespace dospc {
 
 // Keeps a window's picture in step with the machine: draws again only when
 // what it shows changed (text or video generation, display mode register,
-// cursor, a blink phase), at most about 60 times a second.
+// cursor, a blink phase), at most about 60 times a second, and less often
+// where drawing is slow.
 class ScreenPresenter {
  public:
   explicit ScreenPresenter(SdlScreen& screen) : screen_(screen) {}
@@ -46,6 +47,7 @@ class ScreenPresenter {
   Frame frame_;
   std::optional<Shown> shown_;
   uint64_t last_draw_ms_ = 0;
+  uint64_t interval_ms_ = 16;  // the least time between two pictures
   // Whether the text screen has blinking cells, worked out once per change.
   uint64_t blink_scan_generation_ = UINT64_MAX;
   uint8_t blink_scan_mode_ = 0;

@@ -155,6 +155,16 @@ class WindowHostTest : public ::testing::Test {
     SDL_Delay(20);
     return host_->pump(m_);
   }
+  // Pumps until the window has drawn the machine's latest change (it draws
+  // less often where drawing is slow), for at most two seconds.
+  void pump_until_drawn(int width, int height, int x, int y, uint32_t color) {
+    for (int i = 0; i < 200; ++i) {
+      host_->pump(m_);
+      const Frame& f = window_->frame();
+      if (f.width == width && f.height == height && f.at(x, y) == color) return;
+      SDL_Delay(10);
+    }
+  }
   static void push(SDL_Event e) { ASSERT_EQ(1, SDL_PushEvent(&e)); }
   static SDL_Event key(SDL_Keycode sym, uint16_t mod = KMOD_NONE) {
     SDL_Event e{};
@@ -193,13 +203,13 @@ class WindowHostTest : public ::testing::Test {
 TEST_F(WindowHostTest, DrawsTheTextScreenAndFollowsChanges) {
   m_.text.at(3, 2) = Cell{'A', 0x1E};
   ++m_.text.generation;
-  pump();
+  pump_until_drawn(640, 400, 3 * 8 + 7, 2 * 16, 0x0000AA);
   expect_cell(window_->frame(), 3, 2, 'A', 0xFFFF55, 0x0000AA);
 
   m_.text.at(3, 2) = Cell{'B', 0x4F};  // white on red
   ++m_.text.generation;
   host_->present(m_);
-  pump();
+  pump_until_drawn(640, 400, 3 * 8 + 7, 2 * 16, 0xAA0000);
   expect_cell(window_->frame(), 3, 2, 'B', 0xFFFFFF, 0xAA0000);
 
   m_.video.graphics_on = true;
@@ -209,7 +219,7 @@ TEST_F(WindowHostTest, DrawsTheTextScreenAndFollowsChanges) {
   m_.video.framebuffer[100 * 640 + 320] = 15;
   m_.video.palette[15] = 0xFFFFFF;
   ++m_.video.generation;
-  pump();
+  pump_until_drawn(640, 200, 320, 100, 0xFFFFFF);
   ASSERT_EQ(640, window_->frame().width);
   ASSERT_EQ(200, window_->frame().height);
   EXPECT_EQ(0xFFFFFFu, window_->frame().at(320, 100));
