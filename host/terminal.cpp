@@ -161,8 +161,9 @@ class TerminalHost : public Host {
     }
     if (!g_tty.active) return;
     give_back();
-    // The last text screen stays in the user's terminal, above the prompt.
-    if (!m.video.graphics_on) write_out(final_screen_text(m));
+    // The last text screen stays in the user's terminal, above the prompt;
+    // also after an end in graphics, so that a stop message stays readable.
+    write_out(final_screen_text(m));
   }
 
  private:

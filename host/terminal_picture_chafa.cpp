@@ -19,6 +19,9 @@ void append_color(std::string& out, int layer, int rgb) {  // layer 38 fg, 48 bg
 class ChafaRenderer : public PictureRenderer {
  public:
   ChafaRenderer() {
+    // The programs are single-threaded and the picture is small: worker
+    // threads would cost more to wake than they save.
+    chafa_set_n_threads(1);
     symbols_ = chafa_symbol_map_new();
     chafa_symbol_map_add_by_tags(
         symbols_, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID |

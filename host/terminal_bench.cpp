@@ -1,0 +1,71 @@
+// How long the terminal host takes to turn the machine's screens into
+// terminal output, and how much output that is.
+#include <benchmark/benchmark.h>
+
+#include "host/terminal_picture.h"
+#include "host/terminal_screen.h"
+
+namespace dospc {
+namespace {
+
+Video busy_picture() {
+  Video v;
+  v.width = 640;
+  v.height = 480;
+  v.framebuffer.resize(640 * 480);
+  for (int i = 0; i < 640 * 480; ++i) v.framebuffer[i] = static_cast<uint8_t>((i * 7 + i / 640) % 16);
+  for (int c = 0; c < 16; ++c) v.palette[c] = static_cast<uint32_t>(c) * 0x111111;
+  return v;
+}
+
+void render(benchmark::State& state, std::unique_ptr<PictureRenderer> renderer) {
+  Video v = busy_picture();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const std::string& line : renderer->render(v, fit_picture(100, 30))) bytes += line.size();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void BM_HalfBlockPicture(benchmark::State& state) { render(state, make_half_block_renderer()); }
+void BM_BuildPicture(benchmark::State& state) { render(state, make_picture_renderer()); }
+
+void BM_FullTextPaint(benchmark::State& state) {
+  Machine m(false);
+  for (int r = 0; r < kTextRows; ++r)
+    for (int c = 0; c < kTextCols; ++c)
+      m.text.at(c, r) = Cell{static_cast<uint8_t>('A' + (c + r) % 26), static_cast<uint8_t>(c * 3 + r)};
+  TextPainter painter;
+  std::string out;
+  for (auto _ : state) {
+    painter.invalidate();
+    out.clear();
+    painter.paint(m, out);
+  }
+  state.counters["bytes"] = static_cast<double>(out.size());
+}
+
+void BM_OneCellChanged(benchmark::State& state) {
+  Machine m(false);
+  TextPainter painter;
+  std::string out;
+  painter.paint(m, out);
+  for (auto _ : state) {
+    m.text.at(5, 5).ch ^= 1;
+    ++m.text.generation;
+    out.clear();
+    painter.paint(m, out);
+  }
+  state.counters["bytes"] = static_cast<double>(out.size());
+}
+
+BENCHMARK(BM_HalfBlockPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullTextPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneCellChanged)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace dospc
+
+BENCHMARK_MAIN();
