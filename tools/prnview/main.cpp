@@ -25,7 +25,8 @@ const char* const kUsage =
     "\n"
     "Options:\n"
     "  -o, --output PATTERN  name the pages PATTERN-1.png, PATTERN-2.png, ...; a folder\n"
-    "                        (existing, or ending in /) gets page-1.png, ... (default: page)\n"
+    "                        (existing, or ending in /) gets page-1.png, ... (default: page);\n"
+    "                        %d in PATTERN stands for the page number: pic%d gives pic1.png\n"
     "  -w, --width INCHES    paper width (default 8.5)\n"
     "  -l, --length INCHES   paper length (default 11); a page holding dots further down\n"
     "                        grows to hold them\n"
@@ -115,6 +116,8 @@ std::string page_path(const std::string& pattern, int number) {
   if (pattern.ends_with('/')) std::filesystem::create_directories(pattern, ec);
   if (pattern.ends_with('/') || std::filesystem::is_directory(pattern, ec))
     return (std::filesystem::path(pattern) / ("page-" + std::to_string(number) + ".png")).string();
+  if (std::size_t at = pattern.find("%d"); at != std::string::npos)
+    return pattern.substr(0, at) + std::to_string(number) + pattern.substr(at + 2) + ".png";
   return pattern + "-" + std::to_string(number) + ".png";
 }
 

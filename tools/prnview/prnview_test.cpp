@@ -160,7 +160,10 @@ TEST(Prnview, ToolWritesPagesAndCounts) {
   EXPECT_EQ(run("-o out/ -c < stream"),
             std::make_pair(0, std::string("out/page-1.png: 1530 x 1980 dots, 25 dots set (image 2 x 24)\n")));
   EXPECT_TRUE(std::filesystem::exists(dir + "/out/page-1.png")) << "a folder given with a slash";
+  EXPECT_EQ(run("-o 'p%d' stream").first, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/p1.png")) << "%d stands for the page number";
   EXPECT_EQ(run("--bogus").first, 2);
+  EXPECT_EQ(run("missing-file").first, 1);
   std::filesystem::remove_all(dir);
 }
 
