@@ -14,7 +14,14 @@ namespace {
 class TargetSink : public PrinterSink {
  public:
   explicit TargetSink(std::string target) : target_(std::move(target)) {}
-  ~TargetSink() override { close(); }
+  // The failure is told here, at the end of the program, once the host has
+  // given the terminal back, so the message is not lost on a full screen.
+  ~TargetSink() override {
+    close();
+    if (failed_)
+      std::fprintf(stderr, "dospc: the printer DOSPC_PRINTER=%s could not take the bytes: %s; "
+                   "the print-out was dropped from there on\n", target_.c_str(), why_.c_str());
+  }
 
   bool write(const uint8_t* data, std::size_t size) override {
     if (failed_) return false;
@@ -58,10 +65,9 @@ class TargetSink : public PrinterSink {
     }
   }
 
+  // Remembers the first failure; the sink takes nothing more.
   bool fail(const char* why) {
-    if (!failed_)
-      std::fprintf(stderr, "dospc: the printer DOSPC_PRINTER=%s cannot take the bytes: %s; "
-                   "the rest of the print-out is dropped\n", target_.c_str(), why);
+    if (!failed_) why_ = why;
     failed_ = true;
     return false;
   }
@@ -69,6 +75,7 @@ class TargetSink : public PrinterSink {
   std::string target_;
   std::FILE* file_ = nullptr;
   bool failed_ = false;
+  std::string why_;
 };
 
 }  // namespace
