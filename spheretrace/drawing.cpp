@@ -61,8 +61,12 @@ bool below_horizon(int16_t py) {
 }  // namespace
 
 void floor_run(int a, int b) {
-  const FloorRow& f = floor_row();
-  for (int px = a; px <= b; ++px) floor_pixel(static_cast<int16_t>(px), px * f.ax + f.bx, px * f.ay + f.by);
+  const FloorRow f = floor_row();
+  const Screen& s = screen();
+  for (int px = a; px <= b; ++px) {
+    if (floor_point_set(px * f.ax + f.bx, px * f.ay + f.by))
+      dospc::gfx_set_pixel(px + s.centre_x, s.screen_row, s.ink);
+  }
 }
 
 void draw_floor_row(int16_t py) {

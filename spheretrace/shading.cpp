@@ -37,12 +37,8 @@ constexpr std::array<uint8_t, 100> make_emblem() {
 
 const std::array<uint8_t, 100> emblem = make_emblem();
 
-bool floor_point_set(real48 fx, real48 fy) {
-  const int16_t ix = to_screen_int(fx);
-  const int16_t iy = to_screen_int(fy);
-  if (((ix ^ iy) & 1) == 0) return true;  // a light square
-  if (iy != 3 || ix != 0) return false;   // a dark square
-  // The emblem square: each cell covers 0.1 x 0.1. A product that rounds up
+bool emblem_point_set(real48 fx, real48 fy) {
+  // Each cell covers 0.1 x 0.1. A product that rounds up
   // to 10.0 just below the square's far edge shows the last cell.
   const int i = std::min(trunc_of((fy - real48(3.0)) * real48(10.0)) + 1, 10);
   const int j = std::min(trunc_of(fx * real48(10.0)) + 1, 10);

@@ -20,11 +20,22 @@ extern const std::array<uint8_t, 100> emblem;
 // Whether the emblem cell [j, i] (both 1..10) is set.
 inline bool emblem_cell(int j, int i) { return emblem[(j - 1) * 10 + (i - 1)] != 0; }
 
+// Whether the emblem square's point (fx, fy), 0 <= fx < 1 and
+// 3 <= fy < 4, falls on a set cell.
+bool emblem_point_set(real48 fx, real48 fy);
+
 // Whether the lit floor point (fx, fy) shows as a set pixel: the light
 // squares (the parities of ix = to_screen_int(fx) and iy = to_screen_int(fy)
 // agree, the square at the origin is light) and the emblem's set cells in
-// the dark square 0 <= fx < 1, 3 <= fy < 4.
-bool floor_point_set(real48 fx, real48 fy);
+// the dark square 0 <= fx < 1, 3 <= fy < 4. Inline: it runs for every floor
+// pixel.
+inline bool floor_point_set(real48 fx, real48 fy) {
+  const int16_t ix = to_screen_int(fx);
+  const int16_t iy = to_screen_int(fy);
+  if (((ix ^ iy) & 1) == 0) return true;  // a light square
+  if (iy != 3 || ix != 0) return false;   // a dark square
+  return emblem_point_set(fx, fy);
+}
 
 // Whether the half-tone sets screen pixel (x, y): both even or both odd.
 inline bool halftone_set(int x, int y) { return ((x ^ y) & 1) == 0; }
