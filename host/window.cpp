@@ -155,7 +155,9 @@ void WindowHost::beep(const Machine&) { audio_.beep(); }
 
 void WindowHost::finish(Machine& m, int) {
   audio_.set_tone(0);
-  if (!close_reported_) presenter_.refresh(m, true);
+  if (close_reported_) return;
+  presenter_.refresh(m, true);
+  audio_.drain(1000);  // a beep just before the end is still heard, as on the PC
 }
 
 void WindowHost::screenshot(const Machine& m) {

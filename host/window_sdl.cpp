@@ -355,6 +355,16 @@ void SpeakerAudio::beep() {
   SDL_UnlockAudioDevice(device_);
 }
 
+void SpeakerAudio::drain(uint32_t max_ms) {
+  if (!device_) return;
+  for (uint64_t end = SDL_GetTicks64() + max_ms; SDL_GetTicks64() < end; SDL_Delay(10)) {
+    SDL_LockAudioDevice(device_);
+    bool pending = beeps_queued_ > 0;
+    SDL_UnlockAudioDevice(device_);
+    if (!pending) return;
+  }
+}
+
 void SpeakerAudio::fill(void* self, Uint8* stream, int len) {
   static_cast<SpeakerAudio*>(self)->fill_samples(reinterpret_cast<int16_t*>(stream),
                                                  len / static_cast<int>(sizeof(int16_t)));

@@ -110,6 +110,8 @@ class SpeakerAudio {
   void set_tone(int hz);
   // Queues one beep; beeps in a row are heard one after another.
   void beep();
+  // Waits until the queued beeps have been heard, at most max_ms.
+  void drain(uint32_t max_ms);
   bool available() const { return device_ != 0; }
 
  private:

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/window_host.h"
 #include "machine/font8x8.h"
@@ -305,6 +307,59 @@ TEST_F(WindowHostTest, ScreenshotKeyWritesTheNextFreeSnapshot) {
   EXPECT_EQ("H\n", testing::read_file(snap_dir_ + "/shot-2.txt").substr(0, 2));
   EXPECT_TRUE(std::filesystem::exists(snap_dir_ + "/shot-2.json"));
   EXPECT_TRUE(m_.keyboard.empty());
+}
+
+// The bursts of sound in 16-bit samples: start, length and frequency.
+struct Burst {
+  double start_s, length_s, hz;
+};
+std::vector<Burst> find_bursts(const std::string& raw, int rate) {
+  std::vector<int16_t> s(raw.size() / 2);
+  std::memcpy(s.data(), raw.data(), s.size() * 2);
+  std::vector<Burst> bursts;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && s[i] == 0) ++i;
+    if (i == s.size()) break;
+    std::size_t start = i, last = i, crossings = 0;
+    for (; i < s.size() && i - last < 100; ++i) {  // a burst ends after 100 silent samples
+      if (s[i] == 0) continue;
+      if ((s[i] > 0) != (s[last] > 0)) ++crossings;
+      last = i;
+    }
+    double length = double(last - start + 1) / rate;
+    bursts.push_back({double(start) / rate, length, crossings / 2.0 / length});
+  }
+  return bursts;
+}
+
+TEST_F(WindowHostTest, SpeakerToneAndBeepsAsSquareWaves) {
+  host_.reset();
+  std::string raw_path = snap_dir_ + "/speaker.raw";
+  env_.set("SDL_AUDIODRIVER", "disk");
+  env_.set("SDL_DISKAUDIOFILE", raw_path.c_str());
+  std::string error;
+  host_ = make_window_host({1, ""}, error);
+  ASSERT_NE(nullptr, host_) << error;
+  m_.speaker_hz = 1000;
+  host_->present(m_);
+  host_->delay(m_, 300);
+  m_.speaker_hz = 0;
+  host_->delay(m_, 100);
+  host_->beep(m_);
+  host_->beep(m_);
+  host_->finish(m_, 0);  // waits for the beeps
+  host_.reset();
+  std::vector<Burst> bursts = find_bursts(testing::read_file(raw_path), 44100);
+  ASSERT_EQ(3u, bursts.size());
+  EXPECT_NEAR(1000, bursts[0].hz, 30);
+  EXPECT_GT(bursts[0].length_s, 0.25);  // on until switched off
+  for (int b : {1, 2}) {
+    SCOPED_TRACE(b);
+    EXPECT_NEAR(800, bursts[b].hz, 30);
+    EXPECT_NEAR(0.15, bursts[b].length_s, 0.01);
+  }
+  EXPECT_GT(bursts[2].start_s - bursts[1].start_s, 0.17);  // two beeps, not one long one
 }
 
 TEST(WindowView, ShowsGraphicsAndForwardsKeys) {
