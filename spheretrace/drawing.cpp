@@ -131,7 +131,8 @@ void draw_picture() {
     draw_sphere_row(py, o);
     if (below_horizon(py)) draw_floor_row(py);
   }
-  dospc::con_write("\a\a");
+  dospc::con_write('\a');  // two beeps: the picture is done
+  dospc::con_write('\a');
   while (!dospc::con_key_pressed()) {
   }
 }
