@@ -4,28 +4,20 @@
 #include <benchmark/benchmark.h>
 
 #include "foundation/console.h"
-#include "foundation/gfxdriver_images.h"
 #include "foundation/graphics.h"
-#include "foundation/platform.h"
 #include "spheretrace/drawing.h"
 #include "spheretrace/scene.h"
 #include "spheretrace/sketch.h"
 #include "spheretrace/test_scene.h"
-#include "testsupport/fake_host.h"
 
 namespace {
 
 // Graphics on in VGA 640 x 480 and the sample scene prepared.
 int start_sample_scene() {
-  dospc::testing::install_fake_platform();
-  dospc::machine().video.adapter = dospc::Adapter::vga;
-  for (const uint8_t* image : dospc::builtin_driver_images()) dospc::gfx_register_driver(image);
-  int driver = 0, mode = 0;
-  dospc::gfx_open(driver, mode, "");
-  mode = 2;
+  spheretrace::testing::start_vga_graphics();
   spheretrace::testing::set_scene(spheretrace::testing::sample_scene());
   spheretrace::prepare_scene();
-  return mode;
+  return 2;
 }
 
 // Draws one picture per iteration on a freshly cleared screen. A key typed

@@ -2,13 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/gfxdriver_images.h"
-#include "foundation/graphics.h"
-#include "foundation/platform.h"
 #include "spheretrace/scene.h"
 #include "spheretrace/spans.h"
 #include "spheretrace/test_scene.h"
-#include "testsupport/fake_host.h"
 
 namespace spheretrace {
 namespace {
@@ -19,27 +15,18 @@ class DrawingTest : public ::testing::Test {
  protected:
   // Draws the scene in VGA 640 x 480, a key typed ahead to end the wait.
   void draw(const SceneValues& v) {
-    dospc::testing::FakeHost& host = dospc::testing::install_fake_platform();
-    dospc::machine().video.adapter = dospc::Adapter::vga;
-    for (const uint8_t* image : dospc::builtin_driver_images()) dospc::gfx_register_driver(image);
-    int driver = 0, mode = 0;
-    dospc::gfx_open(driver, mode, "");
+    dospc::testing::FakeHost& host = testing::start_vga_graphics();
     testing::set_scene(v);
     prepare_scene();
-    dospc::gfx_set_mode(2);
     dospc::testing::type_keys("x");
     EXPECT_EQ(0, dospc::testing::run_as_program(draw_picture));
     beeps_ = host.beeps;
   }
 
-  bool lit(int x, int y) const {
-    const dospc::Video& v = dospc::machine().video;
-    return v.framebuffer[static_cast<std::size_t>(y) * v.width + x] != 0;
-  }
   // Whether screen row y is set from picture column a to b.
   bool solid(int y, int a, int b) const {
     for (int px = a; px <= b; ++px)
-      if (!lit(px + screen().centre_x, y)) return false;
+      if (!testing::pixel_set(px + screen().centre_x, y)) return false;
     return true;
   }
 

@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/gfxdriver_images.h"
-#include "foundation/graphics.h"
-#include "foundation/platform.h"
 #include "spheretrace/scene.h"
-#include "testsupport/fake_host.h"
+#include "spheretrace/test_scene.h"
 
 namespace spheretrace {
 namespace {
@@ -40,11 +37,7 @@ TEST(Shading, FloorSquaresAndEmblem) {
 }
 
 TEST(Shading, HalftoneIsFixedToTheScreen) {
-  dospc::testing::install_fake_platform();
-  dospc::machine().video.adapter = dospc::Adapter::vga;
-  for (const uint8_t* image : dospc::builtin_driver_images()) dospc::gfx_register_driver(image);
-  int driver = 0, mode = 0;
-  dospc::gfx_open(driver, mode, "");
+  testing::start_vga_graphics();
   ASSERT_EQ(dospc::gfx_ok, dospc::gfx_result());
   set_screen_size(639, 199);  // centre_x 319
   screen().ink = 7;

@@ -2,7 +2,11 @@
 // and derives its constants, as the dialog and prepare_scene would.
 #pragma once
 
+#include "foundation/gfxdriver_images.h"
+#include "foundation/graphics.h"
+#include "foundation/platform.h"
 #include "spheretrace/scene.h"
+#include "testsupport/fake_host.h"
 
 namespace spheretrace::testing {
 
@@ -37,6 +41,24 @@ inline void set_scene(const SceneValues& v) {
 // spheretrace/scenes/sample.txt.
 inline SceneValues sample_scene() {
   return {{-1.8, 5, 1.1}, 1.1, {-6, 2, 8}, {0.8, -1.5, 2.2}, {-1.2, 6, -1.7}, 30, 23.5, 1.5};
+}
+
+// A fresh fake platform with a VGA adapter and graphics open in its
+// 640 x 480 mode, as the program has it after gfx_set_mode.
+inline dospc::testing::FakeHost& start_vga_graphics() {
+  dospc::testing::FakeHost& host = dospc::testing::install_fake_platform();
+  dospc::machine().video.adapter = dospc::Adapter::vga;
+  for (const uint8_t* image : dospc::builtin_driver_images()) dospc::gfx_register_driver(image);
+  int driver = 0, mode = 0;
+  dospc::gfx_open(driver, mode, "");
+  dospc::gfx_set_mode(2);
+  return host;
+}
+
+// Whether screen pixel (x, y) is set.
+inline bool pixel_set(int x, int y) {
+  const dospc::Video& v = dospc::machine().video;
+  return v.framebuffer[static_cast<std::size_t>(y) * v.width + x] != 0;
 }
 
 }  // namespace spheretrace::testing
