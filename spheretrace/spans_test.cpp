@@ -66,8 +66,13 @@ TEST_F(SpansTest, RowSpansMatchThePerPixelTests) {
   const Case cases[] = {
       {"sample", testing::sample_scene()},
       {"sphere cut by the left edge, lamp high", left_cut_scene()},
-      {"lamp below the sphere's top: hyperbola",
-       {{0, 2, 1}, 1, {-4, -1, 1.5}, {0, -8, 4}, {0, 10, -4}, 30, 23, 1.5}},
+      // A lamp below the sphere's top: the shadow is a branch of a hyperbola
+      // and its rows end at the picture's edge; the other branch, behind the
+      // lamp, crosses the same rows.
+      {"low lamp, shadow to the right",
+       {{3, 0, 1}, 1, {0, 0, 1.5}, {1.5, -12, 6}, {0, 12, -6}, 40, 31, 1.5}},
+      {"low lamp, shadow to the left",
+       {{0, 0, 1}, 1, {3, 0, 1.5}, {1.5, -12, 6}, {0, 12, -6}, 40, 31, 1.5}},
       {"CGA screen, sphere cut by the top",
        {{1, 1, 2.5}, 1.5, {-6, -3, 9}, {0, -5, 1}, {0, 10, 1}, 35, 15, 1.5, 639, 199}},
   };
