@@ -49,7 +49,10 @@ std::optional<std::string> SdlVideo::open(bool install_signal_handlers) {
 }
 
 SdlVideo::~SdlVideo() {
-  if (held_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!held_) return;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The last user of SDL lets go of everything, its D-Bus connection too.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 // ---- the window ----
