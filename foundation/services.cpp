@@ -14,9 +14,12 @@ void port_out(uint16_t port, uint8_t value) {
   }
 }
 
-void printer_put_byte(uint8_t b) {
+void printer_put_byte_slow(uint8_t b) {
   Machine& m = machine();
-  if (!m.printer.put_byte(b)) return;
+  if (!m.printer.put_byte(b)) {
+    m.printer.open_lane();
+    return;
+  }
   // A form feed ended a print job: hand it on now, so that a spooler or a
   // command sees whole pages as they are finished.
   m.printer.flush();

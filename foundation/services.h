@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "machine/printer.h"
+
 namespace dospc {
 
 // The 16-bit registers of a software interrupt call.
@@ -16,8 +18,18 @@ struct Regs {
 // register; writes to other ports are traced and otherwise ignored.
 void port_out(uint16_t port, uint8_t value);
 
-// Sends one byte, unchanged, to the printer.
-void printer_put_byte(uint8_t b);
+// Sends one byte, unchanged, to the printer. A print-out is a quarter of a
+// million calls, so the bytes of a bit image take the inline lane: a store
+// and a pointer step.
+void printer_put_byte_slow(uint8_t b);
+inline void printer_put_byte(uint8_t b) {
+  PrinterLane& lane = g_printer_lane;
+  if (lane.next != lane.end) {
+    *lane.next++ = b;
+    return;
+  }
+  printer_put_byte_slow(b);
+}
 
 // The BIOS disk service, interrupt 13h: AX, CX and DX in and out.
 void bios_disk_service(Regs& regs);

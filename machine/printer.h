@@ -20,6 +20,19 @@ class PrinterSink {
   virtual bool write(const uint8_t* data, std::size_t size) = 0;
 };
 
+class PrinterPort;
+
+// The fast lane of the printer: room in the active port's buffer for bytes
+// of a bit image, which need nothing but a store. printer_put_byte fills it
+// inline; the port takes the stored bytes in before it does anything else.
+// The lane is empty (next == end) whenever no port has opened it.
+struct PrinterLane {
+  uint8_t* next = nullptr;
+  uint8_t* end = nullptr;
+  PrinterPort* owner = nullptr;
+};
+extern PrinterLane g_printer_lane;
+
 class PrinterPort {
  public:
   PrinterPort();
@@ -31,8 +44,9 @@ class PrinterPort {
   // Takes one byte. Returns true when it is a form feed that ends a print
   // job (not a data byte of a bit image).
   bool put_byte(uint8_t b) {
+    close_lane();
+    if (used_ == kBufferSize) flush();  // full, also by the lane
     buffer_[used_++] = b;
-    if (used_ == kBufferSize) flush();
     if (data_left_ > 0) {
       --data_left_;
       return false;
@@ -42,8 +56,16 @@ class PrinterPort {
   // Hands the buffered bytes to the sink. Returns false if the sink failed
   // (now or before).
   bool flush();
+  // Opens the fast lane for the rest of the current bit image, as far as
+  // the buffer has room; nothing when no bit-image data is due.
+  void open_lane();
+  // Takes in the bytes stored through the lane and empties it.
+  void close_lane() {
+    if (g_printer_lane.owner == this) take_lane();
+  }
   // Bytes taken since the last call, for the trace's print events.
   uint64_t take_unreported() {
+    close_lane();
     uint64_t total = flushed_ + used_;
     uint64_t n = total - reported_;
     reported_ = total;
@@ -54,6 +76,7 @@ class PrinterPort {
   static constexpr std::size_t kBufferSize = 1 << 16;
 
  private:
+  void take_lane();
   // Follows a byte outside bit-image data; true for a job-ending form feed.
   bool control_byte(uint8_t b);
 

@@ -67,6 +67,42 @@ TEST(PrinterPort, BytesArriveInOrderAndAreCounted) {
   EXPECT_EQ(out, sent);
 }
 
+// Sends a byte as printer_put_byte does: through the lane while it is open.
+bool put_through_lane(PrinterPort& port, uint8_t b) {
+  if (g_printer_lane.next != g_printer_lane.end) {
+    *g_printer_lane.next++ = b;
+    return false;
+  }
+  bool job_end = port.put_byte(b);
+  if (!job_end) port.open_lane();
+  return job_end;
+}
+
+TEST(PrinterPort, LaneBytesJoinTheStreamInOrder) {
+  std::vector<uint8_t> out, sent = {27, '*', 39, 0x30, 0x75};  // 30000 columns, past the buffer
+  for (int i = 0; i < 90000; ++i) sent.push_back(static_cast<uint8_t>(i % 13));  // many 12s
+  sent.insert(sent.end(), {13, 10, 12});
+  {
+    PrinterPort port;
+    port.attach(std::make_unique<Collect>(out));
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 0; i < sent.size(); ++i)
+      if (put_through_lane(port, sent[i])) ends.push_back(i);
+    EXPECT_EQ(ends, std::vector<std::size_t>{sent.size() - 1});
+    put_through_lane(port, 27);
+    put_through_lane(port, '*');
+    put_through_lane(port, 39);
+    put_through_lane(port, 100);
+    put_through_lane(port, 0);
+    put_through_lane(port, 7);  // the lane is open now
+    EXPECT_EQ(port.take_unreported(), sent.size() + 6);
+    port.flush();
+  }
+  EXPECT_EQ(g_printer_lane.next, g_printer_lane.end) << "a port that goes away closes its lane";
+  sent.insert(sent.end(), {27, '*', 39, 100, 0, 7});
+  EXPECT_EQ(out, sent);
+}
+
 TEST(PrinterPort, FailedSinkGetsNothingMore) {
   std::vector<uint8_t> out;
   PrinterPort port;
