@@ -86,6 +86,8 @@ TEST(Prnview, BitImageModesAndDensities) {
     EXPECT_EQ(r.pages[0].dots_set(), static_cast<uint64_t>(c.width * c.height));
     EXPECT_TRUE(r.pages[0].dot(c.width - 1, c.height - 1));
   }
+  // ESC K is mode 0 in short: one 60-per-inch column of 8 needles.
+  EXPECT_EQ(render({27, 'K', 1, 0, 0x81}).pages.at(0).dots_set(), 2u * 3 * 3);
   // Needle order inside a 24-needle column: MSB of the first byte on top.
   Rendered r = render({27, '*', 39, 1, 0, 0x01, 0x80, 0x01});
   EXPECT_EQ(dots(r.pages[0]), (std::vector<std::pair<int, int>>{{0, 7}, {0, 8}, {0, 23}}));

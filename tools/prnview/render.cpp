@@ -105,7 +105,10 @@ class Printer {
       case '+': if (param(at, "ESC +")) spacing_ = in_[pos_++]; return;
       case 'J': if (param(at, "ESC J")) y_ += 2 * in_[pos_++]; return;
       case '*': bit_image_command(at); return;
-      case 'K': case 'L': case 'Y': case 'Z': bit_image(at, static_cast<uint8_t>(c == 'K' ? 0 : c == 'L' ? 1 : c == 'Y' ? 2 : 3)); return;
+      case 'K': bit_image(at, 0); return;  // the 8-needle short forms of ESC *
+      case 'L': bit_image(at, 1); return;
+      case 'Y': bit_image(at, 2); return;
+      case 'Z': bit_image(at, 3); return;
       default: break;
     }
     int n = skipped_parameters(c);
