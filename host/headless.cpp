@@ -57,7 +57,9 @@ class HeadlessHost : public Host {
   }
 
  private:
-  bool input_done() const { return from_script_ ? next_ >= script_.size() : stdin_eof_; }
+  bool input_done() const {
+    return from_script_ ? next_ >= script_.size() && !release_ : stdin_eof_;
+  }
 
   std::optional<int> give_up(Machine&) {
     std::fprintf(stderr,
@@ -75,7 +77,15 @@ class HeadlessHost : public Host {
 
   // Carries out script lines: keys at once, every other line once the keys
   // typed before it have been read and the program polls again.
+  // A button line is the last one carried out at its poll, and a click's
+  // release waits for the next poll, so a program that polls the buttons
+  // sees every press.
   void run_script(Machine& m) {
+    if (release_) {
+      set_button(m, *release_, false);
+      release_.reset();
+      return;
+    }
     while (next_ < script_.size()) {
       if (wait_until_ && m.clock.now_ms() < *wait_until_) return;
       wait_until_.reset();
@@ -88,6 +98,9 @@ class HeadlessHost : public Host {
       if (!m.keyboard.empty()) return;
       ++next_;
       carry_out(m, ev);
+      if (ev.kind == ScriptEvent::Kind::mouse_down || ev.kind == ScriptEvent::Kind::mouse_up ||
+          ev.kind == ScriptEvent::Kind::mouse_click)
+        return;
     }
   }
 
@@ -103,7 +116,7 @@ class HeadlessHost : public Host {
       case Kind::mouse_up: set_button(m, ev.button, false); break;
       case Kind::mouse_click:
         set_button(m, ev.button, true);
-        set_button(m, ev.button, false);
+        release_ = ev.button;
         break;
       case Kind::wait: wait_until_ = m.clock.now_ms() + ev.ms; break;
       case Kind::snap:
@@ -139,6 +152,7 @@ class HeadlessHost : public Host {
   bool from_script_;
   std::size_t next_ = 0;
   std::optional<uint64_t> wait_until_;
+  std::optional<MouseButton> release_;  // the button of a click, still down
   uint64_t idle_ms_ = 0;
   bool stdin_eof_ = false;
   std::string carry_;

@@ -1,0 +1,43 @@
+#include "host/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dospc {
+namespace {
+
+std::unique_ptr<Host> host_with_script(const std::string& script) {
+  std::string path = ::testing::TempDir() + "headless_test_script.txt";
+  std::ofstream(path, std::ios::binary) << script;
+  HeadlessOptions options;
+  options.script_path = path;
+  options.print_screen = false;
+  std::string error;
+  std::unique_ptr<Host> host = make_headless_host(options, error);
+  EXPECT_TRUE(host) << error;
+  return host;
+}
+
+// A program that polls the buttons between its polls of the host must see
+// every press and every release, a click's included.
+TEST(Headless, EachButtonChangeIsSeenAtItsOwnPoll) {
+  std::unique_ptr<Host> host =
+      host_with_script("mouse move 10 20\nmouse down left\nmouse up left\nmouse click right\n");
+  Machine m;
+  std::vector<std::pair<bool, bool>> seen;  // left, right after each poll
+  for (int poll = 0; poll < 5; ++poll) {
+    ASSERT_FALSE(host->pump(m));
+    seen.emplace_back(m.mouse.left, m.mouse.right);
+  }
+  EXPECT_EQ(m.mouse.x, 10);
+  EXPECT_EQ(m.mouse.y, 20);
+  EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{
+                      {true, false}, {false, false}, {false, true}, {false, false}, {false, false}}));
+}
+
+}  // namespace
+}  // namespace dospc
