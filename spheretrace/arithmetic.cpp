@@ -25,17 +25,24 @@ namespace {
 constexpr double kTwoTo31 = 2147483648.0;
 constexpr double kTwoTo39 = 549755813888.0;
 
-int32_t to_int32(double whole, const char* operation) {
-  if (!(std::fabs(whole) < kTwoTo31)) detail::invalid_operation(operation);
+// The value's own magnitude decides (-2147483647.6 rounds to -2^31 and
+// stands); a whole number that still does not fit, 2^31 rounded up from just
+// below, stops too.
+int32_t to_int32(double value, double whole, const char* operation) {
+  if (!(std::fabs(value) < kTwoTo31) || !(whole < kTwoTo31)) detail::invalid_operation(operation);
   return static_cast<int32_t>(whole);
 }
 
 }  // namespace
 
-int32_t trunc_of(real48 x) { return to_int32(std::trunc(x.value()), "real to integer (Trunc)"); }
+int32_t trunc_of(real48 x) {
+  return to_int32(x.value(), std::trunc(x.value()), "real to integer (Trunc)");
+}
 
 // std::round rounds halves away from zero, as Round does.
-int32_t round_of(real48 x) { return to_int32(std::round(x.value()), "real to integer (Round)"); }
+int32_t round_of(real48 x) {
+  return to_int32(x.value(), std::round(x.value()), "real to integer (Round)");
+}
 
 real48 tan_of(real48 x) {
   const real48 c(std::cos(x.value()));

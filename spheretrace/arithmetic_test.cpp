@@ -82,6 +82,8 @@ TEST(Arithmetic, SquareRootAndIntegerConversions) {
     EXPECT_EQ(3, round_of(real48(2.5)));
     EXPECT_EQ(-3, round_of(real48(-2.5)));
     EXPECT_EQ(2, round_of(real48(2.49)));
+    // Below 2^31 in magnitude, rounded to the lowest 32-bit integer: no stop.
+    EXPECT_EQ(INT32_MIN, round_of(real48(-2147483647.6)));
     // Kept in 16 bits: the low 16 bits.
     EXPECT_EQ(-32768, static_cast<int16_t>(round_of(real48(32768.0))));
   }));
