@@ -30,7 +30,7 @@ class HeadlessHost : public Host {
 
   std::optional<int> idle(Machine& m) override {
     m.clock.advance(1);
-    if (input_done() && m.keyboard.empty()) {
+    if (input_done(m) && m.keyboard.empty()) {
       if (++idle_ms_ >= kExhaustedGraceMs) return give_up(m);
     } else {
       idle_ms_ = 0;
@@ -57,8 +57,12 @@ class HeadlessHost : public Host {
   }
 
  private:
-  bool input_done() const {
-    return from_script_ ? next_ >= script_.size() && !release_ : stdin_eof_;
+  // The input is used up: no line left, no click to release and no wait
+  // still running (a script may end by letting time pass).
+  bool input_done(const Machine& m) const {
+    if (!from_script_) return stdin_eof_;
+    bool waiting = wait_until_ && m.clock.now_ms() < *wait_until_;
+    return next_ >= script_.size() && !release_ && !waiting;
   }
 
   std::optional<int> give_up(Machine&) {

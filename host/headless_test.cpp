@@ -39,5 +39,17 @@ TEST(Headless, EachButtonChangeIsSeenAtItsOwnPoll) {
                       {true, false}, {false, false}, {false, true}, {false, false}, {false, false}}));
 }
 
+// The 10 seconds of grace for a program that still waits start when the
+// script is used up, and a closing wait line is part of the script.
+TEST(Headless, UsedUpInputEndsAfterGraceCountedFromTheLastWait) {
+  std::unique_ptr<Host> host = host_with_script("wait 20000\n");
+  Machine m;
+  ASSERT_FALSE(host->pump(m));
+  std::optional<int> code;
+  while (!code && m.clock.now_ms() < 60000) code = host->idle(m);
+  EXPECT_EQ(code, 124);
+  EXPECT_NEAR(static_cast<double>(m.clock.now_ms()), 30000, 1);
+}
+
 }  // namespace
 }  // namespace dospc
