@@ -216,6 +216,9 @@ void con_text_mode(int /*mode*/) {
 void con_write(std::string_view text) {
   check_break();
   console_put_text(text);
+  // Keys typed meanwhile reach the buffer; a Ctrl-Break among them stops
+  // the program at its next output or key read.
+  if (auto code = host().keyboard_interrupt(machine())) program_exit(*code);
 }
 
 void con_write(char c) { con_write(std::string_view(&c, 1)); }

@@ -221,6 +221,20 @@ TEST_F(ConsoleTest, CtrlBreakWithCheckOnStopsAtKeyRead) {
   EXPECT_EQ(code, 255);
 }
 
+TEST_F(ConsoleTest, CtrlBreakDuringOutputStopsAtTheNextOutput) {
+  int writes = 0;
+  host_->on_interrupt = [&](Machine& mm) {
+    if (++writes == 2) mm.keyboard.press_ctrl_break();
+  };
+  int code = run_as_program([] {
+    con_write("eins ");
+    con_write("zwei ");  // Ctrl-Break pressed while this was written
+    con_write("drei");
+  });
+  EXPECT_EQ(code, 255);
+  EXPECT_EQ(screen_row(1), "eins zwei ^C");
+}
+
 TEST_F(ConsoleTest, CtrlBreakWithCheckOffIsAKeyWithoutCharacter) {
   con_break_check(false);
   m().keyboard.press_ctrl_break();

@@ -26,6 +26,11 @@ class Host {
   // Shows the machine if it changed. Called after output; the host may
   // throttle. Never changes the machine.
   virtual void present(const Machine& m) = 0;
+  // The keyboard's interrupt while the program computes and writes: keys
+  // (and Ctrl-Break) that arrived meanwhile go into the buffer, as the
+  // hardware put them there at any time. Unlike pump() it carries out no
+  // script line. Returns an exit code when the host wants the program ended.
+  virtual std::optional<int> keyboard_interrupt(Machine&) { return std::nullopt; }
   // Character 7 was written.
   virtual void beep(const Machine&) {}
   // The program has ended with code, its exit steps done: show the last

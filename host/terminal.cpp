@@ -24,6 +24,8 @@ namespace {
 constexpr int kEscTimeoutMs = 30;
 // Output is drawn at most this often (pumps and waits always draw).
 constexpr int kPresentIntervalMs = 15;
+// While the program writes without polling, the keyboard is read this often.
+constexpr uint64_t kInterruptIntervalMs = 10;
 // The picture in the terminal is rendered at most this often (20 a second).
 constexpr int kPictureIntervalMs = 50;
 // A window is given a new frame at most this often.
@@ -150,6 +152,17 @@ class TerminalHost : public Host {
 
   void present(const Machine& m) override {
     if (now_ms() - last_draw_ms_ >= kPresentIntervalMs) draw(m);
+  }
+
+  // Reads the keyboard now and then while the program writes without
+  // polling, so that Ctrl-C and type-ahead are not held back until it waits.
+  std::optional<int> keyboard_interrupt(Machine& m) override {
+    uint64_t now = now_ms();
+    if (now - last_interrupt_ms_ < kInterruptIntervalMs) return std::nullopt;
+    last_interrupt_ms_ = now;
+    read_input(m);
+    if (g_signal) return 128 + g_signal;
+    return std::nullopt;
   }
 
   void beep(const Machine&) override { write_out("\a"); }
@@ -329,6 +342,7 @@ class TerminalHost : public Host {
   uint64_t last_byte_ms_ = 0;
   bool input_closed_ = false;
   uint64_t last_draw_ms_ = 0;
+  uint64_t last_interrupt_ms_ = 0;
   bool notice_shown_ = false;
   TextPainter painter_;
   Showing showing_ = Showing::text;

@@ -151,6 +151,15 @@ void WindowHost::present(const Machine& m) {
   presenter_.refresh(m, false);
 }
 
+// While the program writes without polling, its keys (and a Ctrl-Break or
+// the window's closing) are taken once a frame.
+std::optional<int> WindowHost::keyboard_interrupt(Machine& m) {
+  uint64_t now = SDL_GetTicks64();
+  if (last_interrupt_ms_ && now - *last_interrupt_ms_ < kFrameMs) return std::nullopt;
+  last_interrupt_ms_ = now;
+  return take_events(m, 0);
+}
+
 void WindowHost::beep(const Machine&) { audio_.beep(); }
 
 void WindowHost::finish(Machine& m, int) {

@@ -73,6 +73,7 @@ class WindowHost : public Host {
   std::optional<int> idle(Machine& m) override;
   std::optional<int> delay(Machine& m, uint32_t ms) override;
   void present(const Machine& m) override;
+  std::optional<int> keyboard_interrupt(Machine& m) override;
   void beep(const Machine& m) override;
   void finish(Machine& m, int code) override;
 
@@ -92,6 +93,7 @@ class WindowHost : public Host {
   SpeakerAudio audio_;
   bool redraw_ = false;
   std::optional<uint64_t> last_present_ms_;
+  std::optional<uint64_t> last_interrupt_ms_;
   bool close_reported_ = false;
   bool warned_no_snapshot_dir_ = false;
   int next_shot_ = 1;

@@ -19,6 +19,10 @@ class FakeHost : public Host {
   std::optional<int> idle(Machine& m) override;
   std::optional<int> delay(Machine& m, uint32_t ms) override;
   void present(const Machine&) override { ++presents; }
+  std::optional<int> keyboard_interrupt(Machine& m) override {
+    if (on_interrupt) on_interrupt(m);
+    return std::nullopt;
+  }
   void beep(const Machine&) override { ++beeps; }
   void finish(Machine&, int code) override { finished_code = code; }
 
@@ -27,6 +31,8 @@ class FakeHost : public Host {
   int finished_code = -1;
   // Called on every pump, so a test can feed input at a later poll.
   std::function<void(Machine&)> on_pump;
+  // Called at every output, as the keyboard interrupt.
+  std::function<void(Machine&)> on_interrupt;
 
  private:
   uint64_t idle_ms_ = 0;
