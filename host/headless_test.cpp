@@ -7,11 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "testsupport/run_program.h"
+
 namespace dospc {
 namespace {
 
 std::unique_ptr<Host> host_with_script(const std::string& script) {
-  std::string path = ::testing::TempDir() + "headless_test_script.txt";
+  std::string path = testing::make_scratch_dir() + "/script.txt";
   std::ofstream(path, std::ios::binary) << script;
   HeadlessOptions options;
   options.script_path = path;

@@ -24,9 +24,37 @@ std::string read_file(const std::string& path) {
   return s.str();
 }
 
+namespace {
+
+// The scratch folders this test process made; removed when it ends, so a
+// run of the suite leaves nothing behind. Each test runs in a process of
+// its own, and every folder has a unique name, so tests run in parallel
+// never share one.
+class ScratchRegistry {
+ public:
+  ~ScratchRegistry() {
+    for (const std::string& dir : dirs_) {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  }
+  void add(const std::string& dir) { dirs_.push_back(dir); }
+
+ private:
+  std::vector<std::string> dirs_;
+};
+
+ScratchRegistry& scratch_registry() {
+  static ScratchRegistry registry;
+  return registry;
+}
+
+}  // namespace
+
 std::string make_scratch_dir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "dospc-test-XXXXXX").string();
   if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a scratch folder");
+  scratch_registry().add(tmpl);
   return tmpl;
 }
 

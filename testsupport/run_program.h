@@ -35,7 +35,8 @@ struct RunOptions {
 // snapshot folder and a trace; waits at most 120 seconds.
 ProgramRun run_program(const std::string& name, const RunOptions& options);
 
-// A fresh scratch folder under the system's temporary folder.
+// A fresh scratch folder of its own under the system's temporary folder,
+// removed with everything in it when the test process ends.
 std::string make_scratch_dir();
 std::string read_file(const std::string& path);
 
