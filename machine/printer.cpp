@@ -5,28 +5,7 @@
 namespace dospc {
 namespace {
 
-constexpr uint8_t kEsc = 27, kFormFeed = 12;
-
-// Bytes of a bit image per column for an ESC * mode: 1 for the 8-needle
-// modes, 3 for the 24-needle modes (32 and up), 6 for the 48-needle ones.
-uint32_t bytes_per_column(uint8_t mode) {
-  if (mode >= 64) return 6;
-  return mode >= 32 ? 3 : 1;
-}
-
-// Parameter bytes after ESC c for the commands whose count matters to find
-// the end of the sequence; the rest take none or one and are harmless to
-// misjudge, as they hold no byte 12 that could end a job early.
-int parameter_count(uint8_t c) {
-  switch (c) {
-    case '*': return 3;                                  // mode, nL, nH, then data
-    case 'K': case 'L': case 'Y': case 'Z': return 2;    // nL, nH, then data
-    case '@': case '2': case '0': case '1': case 'E': case 'F': case 'G': case 'H':
-    case '4': case '5': case 'M': case 'P': case 'g': case 'O': case '8': case '9':
-      return 0;
-    default: return 1;
-  }
-}
+constexpr uint8_t kFormFeed = 12;
 
 }  // namespace
 
@@ -58,18 +37,12 @@ bool PrinterPort::flush() {
 }
 
 bool PrinterPort::control_byte(uint8_t b) {
-  if (escape_len_ == 0) {
-    if (b == kEsc) escape_[escape_len_++] = b;
-    return b == kFormFeed;
+  switch (framer_.take(b)) {
+    case escp::Framer::Step::single: return b == kFormFeed;
+    case escp::Framer::Step::partial: return false;
+    case escp::Framer::Step::done:
+    case escp::Framer::Step::data: data_left_ = framer_.data(); return false;
   }
-  escape_[escape_len_++] = b;
-  uint8_t command = escape_[1];
-  if (escape_len_ < 2 + parameter_count(command)) return false;
-  escape_len_ = 0;
-  if (command == '*')
-    data_left_ = (escape_[3] + 256u * escape_[4]) * bytes_per_column(escape_[2]);
-  else if (command == 'K' || command == 'L' || command == 'Y' || command == 'Z')
-    data_left_ = escape_[2] + 256u * escape_[3];
   return false;
 }
 

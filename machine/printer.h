@@ -3,12 +3,15 @@
 // buffer so that one print-out of many single-byte calls costs one pass.
 //
 // The port follows the ESC/P stream just far enough to tell a form feed that
-// ends a print job from a data byte of value 12 inside bit-image graphics.
+// ends a print job from a byte of value 12 inside a command or its data (a
+// bit image, say); it reads the commands with the table of machine/escp.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "machine/escp.h"
 
 namespace dospc {
 
@@ -86,11 +89,10 @@ class PrinterPort {
   uint64_t flushed_ = 0;   // bytes handed on (or dropped) before the buffer
   uint64_t reported_ = 0;  // bytes already counted in a print event
   bool failed_ = false;
-  // ESC/P state: bit-image bytes still to come, and the escape sequence
-  // being read (its bytes so far).
+  // ESC/P state: data bytes of a command still to come (a bit image's
+  // columns, say), and the command being read.
   uint32_t data_left_ = 0;
-  uint8_t escape_[5] = {};
-  int escape_len_ = 0;
+  escp::Framer framer_;
 };
 
 }  // namespace dospc

@@ -44,6 +44,16 @@ TEST(PrinterPort, FormFeedEndsAJobOnlyOutsideImageData) {
       {"ESC K data", std::string("\x1bK\x01\x00\x0c\x0c", 6), {5}},
       {"parameter", std::string("\x1b" "A\x0c\x0c", 4), {3}},
       {"reset", std::string("\x1b@\x0c", 3), {2}},
+      // A byte 12 among parameters or data of a command ends nothing.
+      {"ESC f takes two", std::string("\x1b" "f\x01\x0c\x0c", 5), {4}},
+      {"ESC C n takes one", std::string("\x1b" "C\x42\x0c", 4), {3}},
+      {"ESC C NUL n takes two", std::string("\x1b" "C\x00\x0c\x0c", 5), {4}},
+      {"counted ESC (", std::string("\x1b(V\x02\x00\x0c\x0c\x0c", 8), {7}},
+      {"tab stops to their NUL", std::string("\x1b" "D\x08\x0c\x00\x0c", 6), {5}},
+      {"downloaded characters", std::string("\x1b&\x00\x41\x42\x00\x01\x00\x0c\x0c\x0c"
+                                            "\x0c\x01\x00\x0c\x0c\x0c\x0c", 18), {17}},
+      {"9-needle image", std::string("\x1b^\x00\x01\x00\x0c\x0c\x0c", 8), {7}},
+      {"unknown command takes none", std::string("\x1b~\x0c", 3), {2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,13 +2,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +18,8 @@ namespace {
 const char* const kUsage =
     "Usage: prnview [options] [FILE]\n"
     "Renders what a 24-needle ESC/P printer puts on paper from the bytes sent to it\n"
-    "(FILE, or standard input when FILE is missing or -), at 180 dots per inch, as one\n"
-    "PNG per page. A page ends at a form feed; a last page without one is written if\n"
+    "(FILE, or standard input when FILE is missing or -; with no FILE at a terminal,\n"
+    "this help), at 180 dots per inch, as one PNG per page. A page ends at a form feed; a last page without one is written if\n"
     "it holds dots. One line per page tells the file, its size in dots and the dots set.\n"
     "\n"
     "Options:\n"
@@ -33,18 +32,29 @@ const char* const kUsage =
     "  -s, --shrink N        make each N x N block of dots one grey pixel (default 1)\n"
     "  -c, --crop            keep only the box around the printed dots\n"
     "      --count           write no images, only the dots set of each page, one a line\n"
+    "  -p, --pages N         stop after N pages (default 100; 0: no limit)\n"
+    "      --stream          read the input as printer bytes even when it looks like a\n"
+    "                        picture file\n"
     "  -h, --help            show this help\n"
     "\n"
+    "The input is read as it comes, in bounded memory, so it may be of any size. An\n"
+    "input of exactly 259200 bytes that does not start with ESC is a picture file of\n"
+    "prngraph (180 bands of 1440 x 8 dots, no printer commands) and becomes one page\n"
+    "of 1440 x 1440 dots.\n"
+    "\n"
     "Commands not understood (and text, which is not rendered) are named with their\n"
-    "byte offset on standard error. Exit code 0, or 1 for a malformed or truncated\n"
-    "stream or a file that cannot be read or written, 2 for bad options.\n";
+    "byte offset on standard error. Exit code 0, or 1 for a truncated stream, pages\n"
+    "beyond the page limit, or a file or output that cannot be read or written, 2 for\n"
+    "bad options.\n";
 
 struct Args {
   std::string input = "-";
   std::string output = "page";
-  prnview::PaperSize paper;
+  bool have_input = false;
+  prnview::RenderOptions render;
   prnview::ImageOptions image;
   bool count_only = false;
+  bool as_stream = false;
 };
 
 [[noreturn]] void usage_error(const std::string& message) {
@@ -60,9 +70,18 @@ int inches_to_dots(const std::string& option, const char* text) {
   return static_cast<int>(inches * prnview::kDotsPerInch + 0.5);
 }
 
+long whole_number(const std::string& option, const char* text, long lo, long hi) {
+  char* end = nullptr;
+  errno = 0;
+  long n = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || n < lo || n > hi)
+    usage_error(option + " takes " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" + text +
+                "'");
+  return n;
+}
+
 Args parse_args(int argc, char** argv) {
   Args args;
-  bool have_input = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> const char* {
@@ -75,41 +94,88 @@ Args parse_args(int argc, char** argv) {
     } else if (a == "-o" || a == "--output") {
       args.output = value();
     } else if (a == "-w" || a == "--width") {
-      args.paper.width = inches_to_dots(a, value());
+      args.render.paper.width = inches_to_dots(a, value());
     } else if (a == "-l" || a == "--length") {
-      args.paper.length = inches_to_dots(a, value());
+      args.render.paper.length = inches_to_dots(a, value());
     } else if (a == "-s" || a == "--shrink") {
-      const char* v = value();
-      char* end = nullptr;
-      long n = std::strtol(v, &end, 10);
-      if (end == v || *end != '\0' || n < 1 || n > 64) usage_error(a + " takes 1 to 64");
-      args.image.shrink = static_cast<int>(n);
+      args.image.shrink = static_cast<int>(whole_number(a, value(), 1, 64));
+    } else if (a == "-p" || a == "--pages") {
+      args.render.max_pages = static_cast<int>(whole_number(a, value(), 0, 1000000));
     } else if (a == "-c" || a == "--crop") {
       args.image.crop = true;
     } else if (a == "--count") {
       args.count_only = true;
+    } else if (a == "--stream") {
+      args.as_stream = true;
     } else if (a.size() > 1 && a[0] == '-') {
       usage_error("unknown option " + a);
-    } else if (have_input) {
+    } else if (args.have_input) {
       usage_error("only one input file");
     } else {
       args.input = a;
-      have_input = true;
+      args.have_input = true;
     }
   }
   return args;
 }
 
-bool read_input(const std::string& name, std::vector<uint8_t>& bytes) {
-  if (name == "-") {
-    bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return !std::cin.bad();
+// The input, read in pieces. Standard input for "-".
+class Input {
+ public:
+  explicit Input(const std::string& name)
+      : name_(name == "-" ? "standard input" : name),
+        file_(name == "-" ? stdin : std::fopen(name.c_str(), "rb")) {
+    if (!file_) error_ = errno;
   }
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
+  ~Input() {
+    if (file_ && file_ != stdin) std::fclose(file_);
+  }
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  // Reads up to max bytes into bytes (replacing them); fewer only at the end
+  // of the input or on an error. Returns false on an error.
+  bool read(std::vector<uint8_t>& bytes, std::size_t max) {
+    bytes.resize(max);
+    std::size_t n = file_ ? std::fread(bytes.data(), 1, max, file_) : 0;
+    bytes.resize(n);
+    if (file_ && std::ferror(file_)) error_ = errno;
+    return error_ == 0;
+  }
+  const std::string& name() const { return name_; }
+  std::string error() const { return std::strerror(error_); }
+
+ private:
+  std::string name_;
+  std::FILE* file_;
+  int error_ = 0;
+};
+
+// Standard output, whose first failure is kept to be told once at the end.
+class Output {
+ public:
+  void line(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fputc('\n', stdout) < 0) keep_error();
+  }
+  // Hands on what is buffered, so that messages after it come after it.
+  void flush() {
+    if (std::fflush(stdout) != 0) keep_error();
+  }
+  // Flushes; returns false with the first failure's reason.
+  bool close(std::string& reason) {
+    flush();
+    if (std::ferror(stdout)) keep_error();
+    if (error_ == 0) return true;
+    reason = std::strerror(error_);
+    return false;
+  }
+
+ private:
+  void keep_error() {
+    if (error_ == 0) error_ = errno ? errno : EIO;
+  }
+  int error_ = 0;
+};
 
 std::string page_path(const std::string& pattern, int number) {
   std::error_code ec;
@@ -121,42 +187,102 @@ std::string page_path(const std::string& pattern, int number) {
   return pattern + "-" + std::to_string(number) + ".png";
 }
 
-}  // namespace
+// Writes each page as PNG (or counts its dots) and says so on standard output.
+class PageWriter {
+ public:
+  PageWriter(const Args& args, Output& out) : args_(args), out_(out) {}
 
-int main(int argc, char** argv) {
-  Args args = parse_args(argc, argv);
-  std::vector<uint8_t> bytes;
-  if (!read_input(args.input, bytes)) {
-    std::fprintf(stderr, "prnview: cannot read %s: %s\n", args.input.c_str(), std::strerror(errno));
-    return 1;
-  }
-  bool write_failed = false;
-  prnview::RenderResult result = prnview::render_stream(bytes, args.paper, [&](const prnview::Page& page) {
-    if (args.count_only) {
-      std::printf("%llu\n", static_cast<unsigned long long>(page.dots_set()));
+  void operator()(const prnview::Page& page) {
+    if (args_.count_only) {
+      out_.line(std::to_string(page.dots_set()));
       return;
     }
-    std::string path = page_path(args.output, page.number), error;
-    if (!prnview::write_page_png(page, args.image, path, error)) {
+    std::string path = page_path(args_.output, page.number), error;
+    if (!prnview::write_page_png(page, args_.image, path, error)) {
       std::fprintf(stderr, "prnview: cannot write %s: %s\n", path.c_str(), error.c_str());
-      write_failed = true;
+      failed = true;
       return;
     }
     int w = 0, h = 0;
-    prnview::image_size(page, args.image, w, h);
-    std::printf("%s: %d x %d dots, %llu dots set", path.c_str(), page.width, page.height,
-                static_cast<unsigned long long>(page.dots_set()));
-    if (w != page.width || h != page.height) std::printf(" (image %d x %d)", w, h);
-    std::printf("\n");
-  });
+    prnview::image_size(page, args_.image, w, h);
+    std::string line = path + ": " + std::to_string(page.width) + " x " + std::to_string(page.height) +
+                       " dots, " + std::to_string(page.dots_set()) + " dots set";
+    if (w != page.width || h != page.height)
+      line += " (image " + std::to_string(w) + " x " + std::to_string(h) + ")";
+    out_.line(line);
+  }
+
+  bool failed = false;
+
+ private:
+  const Args& args_;
+  Output& out_;
+};
+
+constexpr std::size_t kChunkBytes = 1 << 16;
+
+void tell_notes(const prnview::RenderResult& result) {
   for (const std::string& note : result.skipped) std::fprintf(stderr, "prnview: %s\n", note.c_str());
   if (result.skipped_count > result.skipped.size())
     std::fprintf(stderr, "prnview: ... and %llu more not understood\n",
                  static_cast<unsigned long long>(result.skipped_count - result.skipped.size()));
-  if (result.error) {
-    std::fprintf(stderr, "prnview: %s: %s\n", args.input == "-" ? "standard input" : args.input.c_str(),
-                 result.error->c_str());
-    return 1;
+}
+
+// Renders the input; returns the exit code.
+int render(const Args& args, Input& in, PageWriter& pages, Output& out) {
+  // The first bytes tell a picture file from a printer stream.
+  std::vector<uint8_t> bytes;
+  if (!in.read(bytes, prnview::kPictureFileBytes + 1)) return -1;
+  if (!args.as_stream && prnview::looks_like_picture_file(bytes)) {
+    std::fprintf(stderr,
+                 "prnview: %s: %zu bytes without a printer command: a picture file of prngraph, "
+                 "rendered as one page (--stream reads it as printer bytes)\n",
+                 in.name().c_str(), bytes.size());
+    pages(prnview::picture_file_page(bytes));
+    return pages.failed ? 1 : 0;
   }
-  return write_failed ? 1 : 0;
+  prnview::StreamRenderer renderer(args.render, std::ref(pages));
+  while (!bytes.empty() && renderer.feed(bytes)) {
+    if (!in.read(bytes, kChunkBytes)) return -1;
+  }
+  prnview::RenderResult result = renderer.finish();
+  out.flush();
+  tell_notes(result);
+  int code = pages.failed ? 1 : 0;
+  if (result.error) {
+    std::fprintf(stderr, "prnview: %s: %s\n", in.name().c_str(), result.error->c_str());
+    code = 1;
+  }
+  if (result.stopped_at) {
+    std::fprintf(stderr,
+                 "prnview: %s: stopped after %d pages, the page limit; more follow from offset %llu "
+                 "(-p N raises the limit)\n",
+                 in.name().c_str(), result.pages, static_cast<unsigned long long>(*result.stopped_at));
+    code = 1;
+  }
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args args = parse_args(argc, argv);
+  if (!args.have_input && ::isatty(0)) {  // nothing to read but what a person would type
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  Input in(args.input);
+  Output out;
+  PageWriter pages(args, out);
+  int code = render(args, in, pages, out);
+  if (code < 0) {
+    std::fprintf(stderr, "prnview: cannot read %s: %s\n", in.name().c_str(), in.error().c_str());
+    code = 1;
+  }
+  std::string reason;
+  if (!out.close(reason)) {
+    std::fprintf(stderr, "prnview: cannot write standard output: %s\n", reason.c_str());
+    code = 1;
+  }
+  return code;
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,9 +23,9 @@ struct Rendered {
   RenderResult result;
 };
 
-Rendered render(const Bytes& stream, PaperSize paper = {}) {
+Rendered render(const Bytes& stream, RenderOptions options = {}) {
   Rendered r;
-  r.result = render_stream(stream, paper, [&](const Page& p) { r.pages.push_back(p); });
+  r.result = render_stream(stream, options, [&](const Page& p) { r.pages.push_back(p); });
   return r;
 }
 
@@ -51,6 +55,8 @@ TEST(Prnview, PositionsFromFeedsAndSpacings) {
       {"ESC J n keeps the column", {27, '*', 39, 2, 0, 0, 0, 0, 0, 0, 0, 27, 'J', 5}, {2, 5}},
       {"CR returns", {27, '*', 39, 2, 0, 0, 0, 0, 0, 0, 0, 13}, {0, 0}},
       {"ESC @ resets the spacing", {27, '3', 7, 27, '@', 10}, {0, 30}},
+      {"ESC f 1 n feeds n lines", {27, 'f', 1, 12}, {0, 12 * 30}},
+      {"ESC j n feeds back", {27, 'J', 100, 27, 'j', 40}, {0, 60}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,7 +105,7 @@ TEST(Prnview, PagesEndAtFormFeed) {
   s.push_back(12);
   s.push_back(12);  // a blank sheet
   s.insert(s.end(), one_dot.begin(), one_dot.end());  // a last page without form feed
-  Rendered r = render(s, PaperSize{100, 50});
+  Rendered r = render(s, RenderOptions{PaperSize{100, 50}});
   ASSERT_EQ(r.pages.size(), 3u);
   EXPECT_EQ(r.pages[0].dots_set(), 1u);
   EXPECT_EQ(r.pages[1].dots_set(), 0u);
@@ -133,8 +139,8 @@ TEST(Prnview, MalformedOrTruncatedStreamIsAnError) {
       {{10, 27}, "offset 1: truncated stream"},
       {{27, 'A'}, "offset 0: truncated stream"},
       {{27, '*', 39, 2}, "offset 0: truncated stream"},
-      {{27, '*', 39, 2, 0, 1, 2, 3, 4, 5}, "offset 0: truncated stream: bit image needs 6"},
-      {{27, '*', 5, 1, 0, 0}, "offset 0: ESC * with unknown bit-image mode 5"},
+      {{27, '*', 39, 2, 0, 1, 2, 3, 4, 5}, "offset 0: truncated stream: bit image needs 6 more byte(s), 5 follow"},
+      {{10, 27, 'D', 8, 16}, "offset 1: truncated stream: ESC D needs 1 more byte(s)"},
   };
   for (const Case& c : cases) {
     Rendered r = render(c.stream);
@@ -143,30 +149,217 @@ TEST(Prnview, MalformedOrTruncatedStreamIsAnError) {
   }
 }
 
-TEST(Prnview, ToolWritesPagesAndCounts) {
+TEST(Prnview, SkippedCommandsTakeTheirParameters) {
+  // Each command is skipped with the parameters and data it has; the image
+  // after it lands at the top left of the one page.
+  struct Case {
+    const char* name;
+    Bytes command;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"page length in lines", {27, 'C', 66}, "offset 0: ESC C not rendered"},
+      {"page length in inches", {27, 'C', 0, 12}, "offset 0: ESC C not rendered"},
+      {"horizontal skip", {27, 'f', 0, 12}, "offset 0: ESC f not rendered"},
+      {"three parameters", {27, 'X', 0, 12, 0}, "offset 0: ESC X not rendered"},
+      {"counted data", {27, '(', 'V', 2, 0, 12, 12}, "offset 0: ESC ( not rendered"},
+      {"tab stops", {27, 'D', 8, 12, 0}, "offset 0: ESC D not rendered"},
+      {"downloaded character", {27, '&', 0, 'A', 'A', 0, 1, 0, 12, 12, 12}, "offset 0: ESC & not rendered"},
+      {"9-needle image", {27, '^', 0, 1, 0, 12, 12}, "offset 0: ESC ^ not rendered"},
+      {"unrendered image mode", {27, '*', 5, 2, 0, 12, 12}, "offset 0: ESC * bit-image mode 5 not rendered"},
+      {"48-needle image", {27, '*', 71, 1, 0, 12, 12, 12, 12, 12, 12},
+       "offset 0: ESC * bit-image mode 71 not rendered"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes s = c.command;
+    s.insert(s.end(), {27, '*', 39, 1, 0, 0x80, 0, 0});
+    Rendered r = render(s);
+    ASSERT_FALSE(r.result.error) << *r.result.error;
+    ASSERT_EQ(r.pages.size(), 1u);
+    EXPECT_EQ(dots(r.pages[0]), (std::vector<std::pair<int, int>>{{0, 0}}));
+    EXPECT_EQ(r.result.skipped, std::vector<std::string>{c.note});
+  }
+}
+
+TEST(Prnview, PiecesOfAnySizeRenderAsTheWhole) {
+  Bytes s = {10, 'H', 'i', 0, 0, 27, 'C', 0, 12, 27, '*', 39, 3, 0, 0xff, 0x81, 0x0c, 1, 2, 3, 12, 12, 12,
+             12, 27, 'f', 1, 2, 27, 'K', 2, 0, 0x0c, 0xf0, 27, '(', 'c', 1, 0, 12, 'x', 12};
+  Rendered whole = render(s);
+  ASSERT_EQ(whole.pages.size(), 2u);
+  for (std::size_t piece = 1; piece <= 7; ++piece) {
+    SCOPED_TRACE(piece);
+    std::vector<Page> pages;
+    StreamRenderer renderer({}, [&](const Page& p) { pages.push_back(p); });
+    for (std::size_t at = 0; at < s.size(); at += piece)
+      renderer.feed(std::span<const uint8_t>(s).subspan(at, std::min(piece, s.size() - at)));
+    RenderResult result = renderer.finish();
+    EXPECT_EQ(result.skipped, whole.result.skipped);
+    ASSERT_EQ(pages.size(), whole.pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(dots(pages[i]), dots(whole.pages[i]));
+  }
+  EXPECT_EQ(whole.result.skipped, (std::vector<std::string>{
+                                      "offset 1: 2 text character(s) not rendered",
+                                      "offset 3: control code 00h not understood (2 times)",
+                                      "offset 5: ESC C not rendered",
+                                      "offset 34: ESC ( not rendered",
+                                      "offset 40: 1 text character(s) not rendered",
+                                  }));
+}
+
+TEST(Prnview, PageLimitStopsTheStream) {
+  Bytes page = {27, '*', 39, 1, 0, 0x80, 0, 0, 12};
+  Bytes s;
+  for (int i = 0; i < 5; ++i) s.insert(s.end(), page.begin(), page.end());
+  RenderOptions options;
+  options.max_pages = 3;
+  Rendered r = render(s, options);
+  EXPECT_EQ(r.pages.size(), 3u);
+  EXPECT_EQ(r.result.pages, 3);
+  ASSERT_TRUE(r.result.stopped_at);
+  EXPECT_EQ(*r.result.stopped_at, 3 * page.size()) << "where the first page not rendered starts";
+  options.max_pages = 5;
+  EXPECT_FALSE(render(s, options).result.stopped_at) << "exactly as many pages as allowed";
+}
+
+TEST(Prnview, PictureFileIsOnePage) {
+  Bytes picture(kPictureFileBytes, 0);
+  picture[0] = 0x80;                       // dot (0, 0)
+  picture[kPictureFileBytes - 1] = 0x01;   // dot (1439, 1439)
+  picture[1440 + 5] = 0x40;                // band 1, column 5: dot (5, 9)
+  ASSERT_TRUE(looks_like_picture_file(picture));
+  Page p = picture_file_page(picture);
+  EXPECT_EQ(p.width, 1440);
+  EXPECT_EQ(p.height, 1440);
+  EXPECT_EQ(dots(p), (std::vector<std::pair<int, int>>{{0, 0}, {5, 9}, {1439, 1439}}));
+  picture[0] = 27;
+  EXPECT_FALSE(looks_like_picture_file(picture)) << "a stream starts with ESC";
+  picture[0] = 0;
+  picture.push_back(0);
+  EXPECT_FALSE(looks_like_picture_file(picture));
+}
+
+// The prnview program, run by the shell in a scratch folder of its own.
+struct Tool {
   std::string dir = dospc::testing::make_scratch_dir();
-  Bytes s = {27, '*', 39, 2, 0, 0xff, 0xff, 0xff, 0x80, 0, 0, 12};
-  std::FILE* f = std::fopen((dir + "/stream").c_str(), "wb");
-  std::fwrite(s.data(), 1, s.size(), f);
-  std::fclose(f);
-  std::string tool = std::string(DOSPC_BIN_DIR) + "/prnview";
-  auto run = [&](const std::string& args) {
+  std::string path = std::string(DOSPC_BIN_DIR) + "/prnview";
+
+  void write(const std::string& name, const Bytes& bytes) const {
+    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  // Runs "prnview ARGS" (shell words) with standard error joined to the
+  // output; gives the exit code and the output.
+  std::pair<int, std::string> run(const std::string& args, const std::string& before = "") const {
     std::string out;
-    std::FILE* p = ::popen(("cd '" + dir + "' && '" + tool + "' " + args + " 2>&1").c_str(), "r");
+    std::string command = "cd '" + dir + "' && { " + before + "'" + path + "' 2>&1 " + args + "; } </dev/null";
+    std::FILE* p = ::popen(command.c_str(), "r");
     char buf[256];
     while (std::fgets(buf, sizeof buf, p)) out += buf;
     int status = ::pclose(p);
-    return std::make_pair(WEXITSTATUS(status), out);
-  };
-  EXPECT_EQ(run("--count stream"), std::make_pair(0, std::string("25\n")));
-  EXPECT_EQ(run("-o out/ -c < stream"),
+    return {WEXITSTATUS(status), out};
+  }
+};
+
+TEST(Prnview, ToolWritesPagesAndCounts) {
+  Tool tool;
+  tool.write("stream", {27, '*', 39, 2, 0, 0xff, 0xff, 0xff, 0x80, 0, 0, 12});
+  EXPECT_EQ(tool.run("--count stream"), std::make_pair(0, std::string("25\n")));
+  EXPECT_EQ(tool.run("-o out/ -c - < stream"),
             std::make_pair(0, std::string("out/page-1.png: 1530 x 1980 dots, 25 dots set (image 2 x 24)\n")));
-  EXPECT_TRUE(std::filesystem::exists(dir + "/out/page-1.png")) << "a folder given with a slash";
-  EXPECT_EQ(run("-o 'p%d' stream").first, 0);
-  EXPECT_TRUE(std::filesystem::exists(dir + "/p1.png")) << "%d stands for the page number";
-  EXPECT_EQ(run("--bogus").first, 2);
-  EXPECT_EQ(run("missing-file").first, 1);
-  std::filesystem::remove_all(dir);
+  EXPECT_TRUE(std::filesystem::exists(tool.dir + "/out/page-1.png")) << "a folder given with a slash";
+  EXPECT_EQ(tool.run("-o 'p%d' stream").first, 0);
+  EXPECT_TRUE(std::filesystem::exists(tool.dir + "/p1.png")) << "%d stands for the page number";
+  EXPECT_EQ(tool.run("--bogus").first, 2);
+  EXPECT_EQ(tool.run("-p x stream").first, 2);
+  EXPECT_EQ(tool.run("missing-file"),
+            std::make_pair(1, std::string("prnview: cannot read missing-file: No such file or directory\n")));
+}
+
+TEST(Prnview, ToolTellsWhatItCouldNotDo) {
+  Tool tool;
+  Bytes page = {27, '*', 39, 1, 0, 0x80, 0, 0, 12};
+  Bytes three;
+  for (int i = 0; i < 3; ++i) three.insert(three.end(), page.begin(), page.end());
+  tool.write("three", three);
+  struct Case {
+    const char* args;
+    int code;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"--count three > /dev/full", 1, "prnview: cannot write standard output: No space left on device\n"},
+      {"-o missing/p three", 1,
+       "prnview: cannot write missing/p-1.png: No such file or directory\n"
+       "prnview: cannot write missing/p-2.png: No such file or directory\n"
+       "prnview: cannot write missing/p-3.png: No such file or directory\n"},
+      {"--count -p 2 three", 1,
+       "1\n1\nprnview: three: stopped after 2 pages, the page limit; more follow from offset 18 "
+       "(-p N raises the limit)\n"},
+      {"--count -p 3 three", 0, "1\n1\n1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(tool.run(c.args), std::make_pair(c.code, std::string(c.output)));
+  }
+  // A stream of any length is read in pieces; a million zeros are one note.
+  EXPECT_EQ(tool.run("--count", "head -c 1000000 /dev/zero | "),
+            std::make_pair(0, std::string("prnview: offset 0: control code 00h not understood (1000000 times)\n")));
+}
+
+TEST(Prnview, ToolWithoutInputAtATerminalShowsUsage) {
+  Tool tool;
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  std::string terminal = ::ptsname(master);
+  std::string err_path = tool.dir + "/err";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int in = ::open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(in, 0);
+    ::dup2(err, 2);
+    ::alarm(10);  // a tool that waited for typed input would fail here, not hang
+    ::execl(tool.path.c_str(), "prnview", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(master);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(dospc::testing::read_file(err_path).rfind("Usage: prnview", 0), 0u);
+}
+
+TEST(Prnview, PictureFileOfPrndemoRendersAsItsPicture) {
+  dospc::testing::ProgramRun demo = dospc::testing::run_program("prndemo", {});
+  ASSERT_EQ(demo.exit_code, 0);
+  std::string picture = dospc::testing::read_file(demo.dir + "/BILD.PRT");
+  std::string printed = dospc::testing::read_file(demo.dir + "/lpt1.prn");
+  ASSERT_EQ(picture.size(), kPictureFileBytes);
+  // The file renders as the first print-out of the same picture, which sits
+  // one line feed (30 dots) down the paper.
+  Bytes bytes(printed.begin(), printed.end());
+  std::vector<Page> pages;
+  render_stream(bytes, {}, [&](const Page& p) { pages.push_back(p); });
+  ASSERT_EQ(pages.size(), 2u);
+  Page from_file = picture_file_page(Bytes(picture.begin(), picture.end()));
+  uint64_t differ = 0;
+  for (int y = 0; y < 1440; ++y)
+    for (int x = 0; x < 1440; ++x) differ += from_file.dot(x, y) != pages[0].dot(x, y + 30);
+  EXPECT_EQ(differ, 0u);
+  EXPECT_EQ(from_file.dots_set(), 1271316u);
+  // The tool says what it got.
+  Tool tool;
+  std::filesystem::copy_file(demo.dir + "/BILD.PRT", tool.dir + "/BILD.PRT");
+  EXPECT_EQ(tool.run("--count BILD.PRT"),
+            std::make_pair(0, std::string("prnview: BILD.PRT: 259200 bytes without a printer command: a picture "
+                                          "file of prngraph, rendered as one page (--stream reads it as "
+                                          "printer bytes)\n1271316\n")));
+  EXPECT_EQ(tool.run("--count --stream BILD.PRT 2>/dev/null").second.find("1271316"), std::string::npos);
 }
 
 }  // namespace

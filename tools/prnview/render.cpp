@@ -1,18 +1,22 @@
 #include <algorithm>
 #include <string>
 
+#include "machine/escp.h"
+#include "prngraph/prngraph.h"
 #include "tools/prnview/prnview.h"
 
 namespace prnview {
 namespace {
 
-constexpr uint8_t kEsc = 27;
+using dospc::escp::Framer;
+
 // Positions: across in 1/720 inch, down in 1/360 inch, so that every
 // spacing and density below is a whole number of units.
 constexpr int kAcrossUnits = 720 / kDotsPerInch;  // units per dot across
 constexpr int kDownUnits = 360 / kDotsPerInch;    // units per dot down
 // No sheet is longer than this; dots further down are dropped (and named).
 constexpr int kMaxPageDots = 100 * kDotsPerInch;
+constexpr int kStartSpacing = 60;  // 1/6 inch in 1/360 inch
 
 struct BitImageMode {
   int needles;  // 8 or 24
@@ -35,119 +39,178 @@ std::optional<BitImageMode> bit_image_mode(uint8_t m) {
   }
 }
 
-// Parameter bytes of ESC/P commands that are skipped, not rendered.
-int skipped_parameters(uint8_t c) {
-  switch (c) {
-    case 'E': case 'F': case 'G': case 'H': case '4': case '5': case 'M': case 'P': case 'g':
-    case 'O': case '8': case '9': case '<': case '6': case '7': case 'T':
-      return 0;
-    case '$': case '\\': case 'C':
-      return 2;
-    case 'x': case '!': case '-': case 'W': case 'w': case 'Q': case 'l': case 'N': case 'k':
-    case 't': case 'R': case 'U': case 'a': case 'p': case 'S': case 'r': case 'c': case 'q':
-    case 'X': case 'e': case 'f': case 'j': case 'u':
-      return 1;
-    default:
-      return -1;
-  }
-}
-
 std::string hex(uint8_t b) {
   const char* digits = "0123456789ABCDEF";
   return {digits[b >> 4], digits[b & 15], 'h'};
 }
 
-class Printer {
+std::string command_name(uint8_t c) {
+  return c >= 32 && c < 127 ? std::string("ESC ") + static_cast<char>(c) : "ESC " + hex(c);
+}
+
+}  // namespace
+
+// The printer: paper, head position and the reading of the stream. Bytes
+// come one at a time, except a command's data, which comes in pieces.
+class PageMaker {
  public:
-  Printer(std::span<const uint8_t> in, const PaperSize& paper,
-          const std::function<void(const Page&)>& page_done)
-      : in_(in), paper_(paper), page_done_(page_done) {
+  PageMaker(const RenderOptions& options, std::function<void(const Page&)> page_done)
+      : options_(options), page_done_(std::move(page_done)) {
     new_page();
   }
 
-  RenderResult run() {
-    while (pos_ < in_.size() && !result_.error) step();
-    if (!result_.error && dots_on_page_) finish_page();
+  bool feed(std::span<const uint8_t> bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size() && !stopped_) {
+      if (data_left_ > 0) {
+        i += take_data(bytes.subspan(i));
+        continue;
+      }
+      take_byte(bytes[i++]);
+      ++pos_;
+    }
+    return !stopped_;
+  }
+
+  RenderResult finish() {
+    if (!stopped_) {
+      end_run();
+      if (data_left_ > 0)
+        fail(command_at_, "truncated stream: " + data_name_ + " needs " + std::to_string(data_total_) +
+                              " more byte(s), " + std::to_string(data_total_ - data_left_) + " follow");
+      else if (framer_.inside())
+        fail(command_at_, "truncated stream: " + unfinished_name() + " needs " +
+                              std::to_string(framer_.missing()) + " more byte(s)");
+      if (dots_on_page_) finish_page();
+    }
     return std::move(result_);
   }
 
  private:
-  void step() {
-    std::size_t at = pos_;
-    uint8_t b = in_[pos_++];
-    switch (b) {
-      case 10: y_ += spacing_; x_ = 0; return;  // ESC/P's line feed also returns the carriage
-      case 13: x_ = 0; return;
-      case 12: finish_page(); return;
-      case kEsc: escape(at); return;
-      default: break;
+  // ---- reading the stream ----
+  void take_byte(uint8_t b) {
+    bool was_inside = framer_.inside();
+    switch (framer_.take(b)) {
+      case Framer::Step::single: single_byte(b); return;
+      case Framer::Step::partial:
+        if (!was_inside) {
+          end_run();
+          command_at_ = pos_;
+        }
+        return;
+      case Framer::Step::done: command_done(); return;
+      case Framer::Step::data: skip_data(framer_.data(), "ESC &"); return;
     }
-    if (b < 32 || b == 127) {
-      note(at, "control code " + hex(b) + " not understood");
-      return;
-    }
-    std::size_t end = pos_;
-    while (end < in_.size() && in_[end] >= 32 && in_[end] != 127) ++end;
-    note(at, std::to_string(end - at) + " text character(s) not rendered");
-    pos_ = end;
   }
 
-  void escape(std::size_t at) {
-    if (!need(1, at, "ESC")) return;
-    uint8_t c = in_[pos_++];
+  void single_byte(uint8_t b) {
+    switch (b) {
+      case 10:  // ESC/P's line feed also returns the carriage
+        end_run();
+        line_feed();
+        return;
+      case 13:
+        end_run();
+        x_ = 0;
+        return;
+      case 12:
+        end_run();
+        finish_page();
+        page_start_ = pos_ + 1;
+        return;
+      default: break;
+    }
+    RunKind kind = b < 32 || b == 127 ? RunKind::control : RunKind::text;
+    if (run_ != kind || (kind == RunKind::control && run_code_ != b)) {
+      end_run();
+      run_ = kind;
+      run_code_ = b;
+      run_at_ = pos_;
+      run_len_ = 0;
+    }
+    ++run_len_;
+  }
+
+  void command_done() {
+    std::span<const uint8_t> seq = framer_.sequence();
+    uint8_t c = seq[1];
+    if (!framer_.known()) return note(command_at_, command_name(c) + " not understood");
     switch (c) {
-      case '@': spacing_ = 60; x_ = 0; return;
-      case '2': spacing_ = 60; return;
+      case '@': spacing_ = kStartSpacing; x_ = 0; return;
+      case '2': spacing_ = kStartSpacing; return;
       case '0': spacing_ = 45; return;
       case '1': spacing_ = 35; return;
-      case 'A': if (param(at, "ESC A")) spacing_ = 6 * in_[pos_++]; return;
-      case '3': if (param(at, "ESC 3")) spacing_ = 2 * in_[pos_++]; return;
-      case '+': if (param(at, "ESC +")) spacing_ = in_[pos_++]; return;
-      case 'J': if (param(at, "ESC J")) y_ += 2 * in_[pos_++]; return;
-      case '*': bit_image_command(at); return;
-      case 'K': bit_image(at, 0); return;  // the 8-needle short forms of ESC *
-      case 'L': bit_image(at, 1); return;
-      case 'Y': bit_image(at, 2); return;
-      case 'Z': bit_image(at, 3); return;
+      case 'A': spacing_ = 6 * seq[2]; return;
+      case '3': spacing_ = 2 * seq[2]; return;
+      case '+': spacing_ = seq[2]; return;
+      case 'J': y_ += 2 * seq[2]; return;
+      case 'j': y_ = std::max<int64_t>(0, y_ - 2 * seq[2]); return;
+      case 'f':
+        if (seq[2] == 1) {  // vertical skip: n line feeds; a horizontal one moves by text
+          for (int i = 0; i < seq[3]; ++i) line_feed();
+          return;
+        }
+        break;
+      case '*': return start_image(seq[2], framer_.data());
+      case 'K': return start_image(0, framer_.data());  // the 8-needle short forms of ESC *
+      case 'L': return start_image(1, framer_.data());
+      case 'Y': return start_image(2, framer_.data());
+      case 'Z': return start_image(3, framer_.data());
       default: break;
     }
-    int n = skipped_parameters(c);
-    std::string name = c >= 32 && c < 127 ? std::string("ESC ") + static_cast<char>(c) : "ESC " + hex(c);
-    if (n < 0) {
-      note(at, name + " not understood");
-      return;
-    }
-    if (!need(static_cast<std::size_t>(n), at, name)) return;
-    pos_ += static_cast<std::size_t>(n);
-    note(at, name + " not rendered");
+    note(command_at_, command_name(c) + " not rendered");
+    skip_data(framer_.data(), command_name(c));
   }
 
-  bool param(std::size_t at, const std::string& name) { return need(1, at, name); }
-
-  void bit_image_command(std::size_t at) {
-    if (!need(1, at, "ESC *")) return;
-    bit_image(at, in_[pos_++]);
+  std::string unfinished_name() const {
+    std::span<const uint8_t> seq = framer_.sequence();
+    return seq.size() < 2 ? "ESC" : command_name(seq[1]);
   }
 
-  // Prints a bit image; pos_ is at nL.
-  void bit_image(std::size_t at, uint8_t mode_number) {
-    std::optional<BitImageMode> mode = bit_image_mode(mode_number);
-    if (!mode) {
-      fail(at, "ESC * with unknown bit-image mode " + std::to_string(mode_number));
-      return;
+  // ---- data after a command ----
+  void start_image(uint8_t mode_number, uint32_t bytes) {
+    image_ = bit_image_mode(mode_number);
+    if (!image_) {
+      note(command_at_, "ESC * bit-image mode " + std::to_string(mode_number) + " not rendered");
+      return skip_data(bytes, "bit image");
     }
-    if (!need(2, at, "bit image")) return;
-    std::size_t columns = in_[pos_] + 256u * in_[pos_ + 1];
-    pos_ += 2;
-    std::size_t bytes_per_column = static_cast<std::size_t>(mode->needles / 8);
-    if (!need(columns * bytes_per_column, at, "bit image")) return;
-    int width_units = 720 / mode->columns_per_inch;
-    for (std::size_t i = 0; i < columns; ++i) {
-      const uint8_t* column = &in_[pos_ + i * bytes_per_column];
-      print_column(column, *mode, x_ + static_cast<int64_t>(i) * width_units, width_units);
+    column_len_ = 0;
+    start_data(bytes, "bit image");
+  }
+
+  void skip_data(uint32_t bytes, const std::string& name) {
+    image_.reset();
+    start_data(bytes, name);
+  }
+
+  void start_data(uint32_t bytes, const std::string& name) {
+    data_left_ = data_total_ = bytes;
+    data_name_ = name;
+  }
+
+  // Takes as much of the command's data as is there; returns the bytes used.
+  std::size_t take_data(std::span<const uint8_t> bytes) {
+    std::size_t n = std::min<std::size_t>(data_left_, bytes.size());
+    if (image_) {
+      std::size_t bytes_per_column = static_cast<std::size_t>(image_->needles / 8);
+      int width_units = 720 / image_->columns_per_inch;
+      for (std::size_t i = 0; i < n; ++i) {
+        column_[column_len_++] = bytes[i];
+        if (column_len_ < bytes_per_column) continue;
+        print_column(column_, *image_, x_, width_units);
+        x_ += width_units;
+        column_len_ = 0;
+      }
     }
-    pos_ += columns * bytes_per_column;
-    x_ += static_cast<int64_t>(columns) * width_units;
+    data_left_ -= static_cast<uint32_t>(n);
+    pos_ += n;
+    return n;
+  }
+
+  // ---- paper ----
+  void line_feed() {
+    y_ += spacing_;
+    x_ = 0;
   }
 
   void print_column(const uint8_t* bytes, const BitImageMode& mode, int64_t x, int width_units) {
@@ -166,7 +229,7 @@ class Printer {
   void set_dot(int64_t x, int64_t y) {
     if (x >= page_.width) return;  // beyond the paper's right edge
     if (y >= kMaxPageDots) {
-      if (!overlong_noted_) note(pos_, "dots below 100 inches dropped");
+      if (!overlong_noted_) note(command_at_, "dots below 100 inches dropped");
       overlong_noted_ = true;
       return;
     }
@@ -181,8 +244,8 @@ class Printer {
   void new_page() {
     page_ = Page{};
     page_.number = result_.pages + 1;
-    page_.width = paper_.width;
-    page_.height = paper_.length;
+    page_.width = options_.paper.width;
+    page_.height = options_.paper.length;
     page_.dots.assign(static_cast<std::size_t>(page_.width) * page_.height, 0);
     dots_on_page_ = false;
     overlong_noted_ = false;
@@ -190,51 +253,102 @@ class Printer {
   }
 
   void finish_page() {
+    if (options_.max_pages > 0 && result_.pages == options_.max_pages) {
+      stopped_ = true;
+      result_.stopped_at = page_start_;
+      return;
+    }
     ++result_.pages;
     page_done_(page_);
     new_page();
   }
 
-  // True if n more bytes follow; otherwise the stream is truncated.
-  bool need(std::size_t n, std::size_t at, const std::string& what) {
-    if (in_.size() - pos_ >= n) return true;
-    fail(at, "truncated stream: " + what + " needs " + std::to_string(n) + " more byte(s), " +
-                 std::to_string(in_.size() - pos_) + " follow");
-    return false;
+  // ---- notes ----
+  enum class RunKind { none, text, control };
+
+  void end_run() {
+    if (run_ == RunKind::text) {
+      note(run_at_, std::to_string(run_len_) + " text character(s) not rendered");
+    } else if (run_ == RunKind::control) {
+      std::string times = run_len_ > 1 ? " (" + std::to_string(run_len_) + " times)" : "";
+      note(run_at_, "control code " + hex(run_code_) + " not understood" + times);
+    }
+    run_ = RunKind::none;
   }
 
-  void fail(std::size_t at, const std::string& what) {
+  void fail(uint64_t at, const std::string& what) {
     result_.error = "offset " + std::to_string(at) + ": " + what;
   }
 
-  void note(std::size_t at, const std::string& what) {
+  void note(uint64_t at, const std::string& what) {
     if (result_.skipped.size() < RenderResult::kMaxNotes)
       result_.skipped.push_back("offset " + std::to_string(at) + ": " + what);
     ++result_.skipped_count;
   }
 
-  std::span<const uint8_t> in_;
-  std::size_t pos_ = 0;
-  PaperSize paper_;
-  const std::function<void(const Page&)>& page_done_;
+  RenderOptions options_;
+  std::function<void(const Page&)> page_done_;
   RenderResult result_;
+  Framer framer_;
+  uint64_t pos_ = 0;         // offset of the byte being read
+  uint64_t command_at_ = 0;  // offset of the current command's ESC
+  uint64_t page_start_ = 0;  // offset just after the last form feed
+  bool stopped_ = false;     // by the page limit
+
+  // Data of the current command still to come; the image it draws, if any.
+  uint32_t data_left_ = 0, data_total_ = 0;
+  std::string data_name_;
+  std::optional<BitImageMode> image_;
+  uint8_t column_[3] = {};
+  std::size_t column_len_ = 0;
+
+  // The run of text characters or of one control code being read.
+  RunKind run_ = RunKind::none;
+  uint8_t run_code_ = 0;
+  uint64_t run_at_ = 0, run_len_ = 0;
+
   Page page_;
   bool dots_on_page_ = false;
   bool overlong_noted_ = false;
-  int64_t x_ = 0;        // 1/720 inch from the left edge
-  int64_t y_ = 0;        // 1/360 inch from the top of the sheet
-  int spacing_ = 60;     // line spacing, 1/360 inch (1/6 inch at start)
+  int64_t x_ = 0;                 // 1/720 inch from the left edge
+  int64_t y_ = 0;                 // 1/360 inch from the top of the sheet
+  int spacing_ = kStartSpacing;   // line spacing, 1/360 inch
 };
-
-}  // namespace
 
 uint64_t Page::dots_set() const {
   return static_cast<uint64_t>(std::count(dots.begin(), dots.end(), uint8_t{1}));
 }
 
-RenderResult render_stream(std::span<const uint8_t> stream, const PaperSize& paper,
+StreamRenderer::StreamRenderer(const RenderOptions& options, std::function<void(const Page&)> page_done)
+    : maker_(std::make_unique<PageMaker>(options, std::move(page_done))) {}
+StreamRenderer::~StreamRenderer() = default;
+bool StreamRenderer::feed(std::span<const uint8_t> bytes) { return maker_->feed(bytes); }
+RenderResult StreamRenderer::finish() { return maker_->finish(); }
+
+RenderResult render_stream(std::span<const uint8_t> stream, const RenderOptions& options,
                            const std::function<void(const Page&)>& page_done) {
-  return Printer(stream, paper, page_done).run();
+  StreamRenderer renderer(options, page_done);
+  renderer.feed(stream);
+  return renderer.finish();
+}
+
+bool looks_like_picture_file(std::span<const uint8_t> whole_input) {
+  return whole_input.size() == kPictureFileBytes && whole_input[0] != dospc::escp::kEsc;
+}
+
+Page picture_file_page(std::span<const uint8_t> picture) {
+  static_assert(kPictureFileBytes == prngraph::kPictureBytes);
+  Page page;
+  page.number = 1;
+  page.width = prngraph::kColumns;
+  page.height = prngraph::kRows;
+  page.dots.assign(static_cast<std::size_t>(page.width) * page.height, 0);
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x) {
+      uint8_t band_byte = picture[static_cast<std::size_t>(y / 8) * prngraph::kBandBytes + x];
+      page.dots[static_cast<std::size_t>(y) * page.width + x] = (band_byte >> (7 - y % 8)) & 1;
+    }
+  return page;
 }
 
 }  // namespace prnview
