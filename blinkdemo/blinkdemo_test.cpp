@@ -2,6 +2,10 @@
 // register writes, and the Ctrl-Break stop at a prompt.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "machine/monochrome.h"
+#include "testsupport/picture.h"
 #include "testsupport/run_program.h"
 
 namespace dospc::testing {
@@ -51,6 +55,7 @@ TEST(Blinkdemo, TwoEntersWriteTheRegisterThreeTimes) {
   EXPECT_EQ(json_number(json, "attribute"), 112);
   EXPECT_EQ(json_number(json_object(json, "cursor"), "col"), 1);
   EXPECT_EQ(json_number(json_object(json, "cursor"), "row"), 21);
+  EXPECT_FALSE(std::filesystem::exists(run.snap + "/final.png"));  // text pictures only when asked
 }
 
 TEST(Blinkdemo, FirstPromptAndEchoAttribute) {
@@ -80,6 +85,82 @@ TEST(Blinkdemo, CtrlBreakAtSecondPromptLeavesBlinkingOff) {
   EXPECT_EQ(json_number(run.file("final.json"), "mode_register"), 0x08);
   // The stop writes at the cursor, right behind the second prompt.
   EXPECT_EQ(run.screen()[19], "     Mit ENTER Blinken wieder einschalten und beenden! ^C");
+}
+
+// The text screen pictures of a run that stops at both prompts: "blinking"
+// (register 28h) and "steady" (08h), with NAME.png drawn for text.
+struct ScreenPictures {
+  ProgramRun run;
+  Picture blinking, steady;
+};
+
+ScreenPictures run_with_pictures(const char* adapter) {
+  ScreenPictures p;
+  p.run = run_program("blinkdemo", {.script = "snap blinking\ntype \\r\nsnap steady\ntype \\r\n",
+                                    .env = {{"DOSPC_ADAPTER", adapter}, {"DOSPC_TEXT_PNG", "yes"}}});
+  p.blinking = read_picture(p.run.snap + "/blinking.png");
+  p.steady = read_picture(p.run.snap + "/steady.png");
+  return p;
+}
+
+// The colours of scan lines [first, last] of a text row's cells from column
+// col (1-based) on, len cells long, in a picture of cell_w x cell_h cells.
+struct Cells {
+  int cell_w, cell_h;
+  std::set<uint32_t> colors(const Picture& p, int row, int col, int len, int first, int last) const {
+    int x0 = (col - 1) * cell_w, y0 = (row - 1) * cell_h;
+    return p.colors(x0, y0 + first, x0 + len * cell_w, y0 + last + 1);
+  }
+};
+
+using Colors = std::set<uint32_t>;
+
+// On a monochrome adapter (green phosphor, 9 x 14 cells): the first prompt
+// (01h) underlined; rows 4-7 bright, normal, inverse and inverse, row 7's
+// lit cell bright once blinking is off. A blinking cell is pictured in its
+// visible phase.
+TEST(Blinkdemo, MonochromeScreenInIntensitiesUnderlineAndInverse) {
+  const uint32_t normal = phosphor_color(Phosphor::green, Intensity::normal);
+  const uint32_t bright = phosphor_color(Phosphor::green, Intensity::bright);
+  const Cells cells{9, 14};
+  const int glyph_last = 12, underline = 13;
+  for (const char* adapter : {"herc", "mda"}) {
+    SCOPED_TRACE(adapter);
+    ScreenPictures p = run_with_pictures(adapter);
+    EXPECT_EQ(0, p.run.exit_code) << p.run.err;
+    for (const Picture* pic : {&p.blinking, &p.steady}) {
+      ASSERT_EQ(720, pic->width);
+      ASSERT_EQ(350, pic->height);
+      EXPECT_EQ((Colors{0, bright}), cells.colors(*pic, 4, 5, 32, 0, glyph_last));
+      EXPECT_EQ((Colors{0, normal}), cells.colors(*pic, 5, 5, 28, 0, glyph_last));
+      EXPECT_EQ((Colors{0}), cells.colors(*pic, 5, 5, 28, underline, underline));
+      EXPECT_EQ((Colors{normal}), cells.colors(*pic, 6, 5, 25, 0, 0));  // a lit cell
+      EXPECT_EQ((Colors{0, normal}), cells.colors(*pic, 6, 5, 25, 0, glyph_last));
+    }
+    EXPECT_EQ((Colors{normal}), cells.colors(p.blinking, 7, 5, 42, 0, 0));
+    EXPECT_EQ((Colors{bright}), cells.colors(p.steady, 7, 5, 42, 0, 0));
+    EXPECT_EQ((Colors{0, bright}), cells.colors(p.steady, 7, 5, 42, 0, glyph_last));
+    // The first prompt: normal characters, underlined across every cell.
+    EXPECT_EQ((Colors{0, normal}), cells.colors(p.blinking, 20, 5, 26, 0, glyph_last));
+    EXPECT_EQ((Colors{normal}), cells.colors(p.blinking, 20, 5, 26, underline, underline));
+    // The second prompt is inverse.
+    EXPECT_EQ((Colors{normal}), cells.colors(p.steady, 20, 5, 51, 0, 0));
+  }
+}
+
+TEST(Blinkdemo, VgaScreenKeepsItsColours) {
+  const Cells cells{9, 16};
+  ScreenPictures p = run_with_pictures("vga");
+  EXPECT_EQ(0, p.run.exit_code) << p.run.err;
+  ASSERT_EQ(720, p.blinking.width);
+  ASSERT_EQ(400, p.blinking.height);
+  EXPECT_EQ((Colors{0, 0x0000AA}), cells.colors(p.blinking, 20, 5, 26, 0, 15));  // blue, no underline
+  EXPECT_EQ((Colors{0, 0xFFFFFF}), cells.colors(p.blinking, 4, 5, 32, 0, 15));
+  EXPECT_EQ((Colors{0, 0xAAAAAA}), cells.colors(p.blinking, 5, 5, 28, 0, 15));
+  EXPECT_EQ((Colors{0xAAAAAA}), cells.colors(p.blinking, 6, 5, 25, 0, 0));
+  EXPECT_EQ((Colors{0xAAAAAA}), cells.colors(p.blinking, 7, 5, 42, 0, 0));
+  EXPECT_EQ((Colors{0xFFFFFF}), cells.colors(p.steady, 7, 5, 42, 0, 0));  // bright white background
+  EXPECT_EQ((Colors{0x555555}), cells.colors(p.steady, 4, 5, 32, 0, 0));  // dark grey background
 }
 
 }  // namespace

@@ -32,9 +32,20 @@ bool parse_choice(const char* value, DisplayChoice& out) {
 
 bool parse_adapter(const char* value, Adapter& out) {
   for (Adapter a : {Adapter::cga, Adapter::mcga, Adapter::ega, Adapter::ega64, Adapter::egamono,
-                    Adapter::herc, Adapter::att400, Adapter::vga, Adapter::pc3270, Adapter::none}) {
+                    Adapter::herc, Adapter::att400, Adapter::vga, Adapter::pc3270, Adapter::mda,
+                    Adapter::none}) {
     if (adapter_name(a) == value) {
       out = a;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool parse_phosphor(const char* value, Phosphor& out) {
+  for (Phosphor p : {Phosphor::green, Phosphor::amber, Phosphor::white}) {
+    if (phosphor_name(p) == value) {
+      out = p;
       return true;
     }
   }
@@ -108,7 +119,7 @@ std::optional<Settings> read_settings(const std::function<const char*(const char
     return bad("DOSPC_DISPLAY", v, "auto, terminal, window or headless");
   if (const char* v = getenv("DOSPC_ADAPTER"); v && *v && !parse_adapter(v, s.adapter))
     return bad("DOSPC_ADAPTER", v,
-               "cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270 or none");
+               "cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270, mda or none");
   if (const char* v = getenv("DOSPC_MOUSE"); v && *v) {
     std::string_view m = v;
     if (m != "present" && m != "none") return bad("DOSPC_MOUSE", v, "present or none");
@@ -132,6 +143,13 @@ std::optional<Settings> read_settings(const std::function<const char*(const char
   if (const char* v = getenv("DOSPC_TRACE"); v && *v) s.trace = v;
   if (const char* v = getenv("DOSPC_SCALE"); v && *v && !parse_number<int>(v, s.scale, 1, 16))
     return bad("DOSPC_SCALE", v, "a whole magnification from 1 to 16");
+  if (const char* v = getenv("DOSPC_PHOSPHOR"); v && *v && !parse_phosphor(v, s.phosphor))
+    return bad("DOSPC_PHOSPHOR", v, "green, amber or white");
+  if (const char* v = getenv("DOSPC_TEXT_PNG"); v && *v) {
+    std::string_view t = v;
+    if (t != "yes" && t != "no") return bad("DOSPC_TEXT_PNG", v, "yes or no");
+    s.text_png = t == "yes";
+  }
   return s;
 }
 

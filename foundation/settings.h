@@ -26,6 +26,8 @@ struct Settings {
   std::string snapshot;  // folder; empty: none
   std::string trace;     // file; empty: none
   int scale = 0;         // window magnification; 0: fitted to the display
+  Phosphor phosphor = Phosphor::green;  // the monochrome monitor's colour
+  bool text_png = false;  // headless snapshots draw the text screen into NAME.png
 };
 
 // Reads the settings through getenv (a parameter so tests can pass a map).

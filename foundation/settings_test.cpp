@@ -26,13 +26,16 @@ TEST(Settings, DefaultsWithEmptyEnvironment) {
   EXPECT_EQ(s->heap, 600000u);
   EXPECT_FALSE(s->disks);
   EXPECT_EQ(s->printer, "lpt1.prn");
+  EXPECT_EQ(s->phosphor, Phosphor::green);
+  EXPECT_FALSE(s->text_png);
 }
 
 TEST(Settings, GoodValues) {
   std::string error;
   auto s = read({{"DOSPC_DISPLAY", "headless"}, {"DOSPC_ADAPTER", "herc"}, {"DOSPC_MOUSE", "none"},
                  {"DOSPC_HEAP", "259499"}, {"DOSPC_DISKS", "1024/16/63,615/4/17"},
-                 {"DOSPC_PRINTER", "|lpr"}, {"DOSPC_SCALE", "3"}},
+                 {"DOSPC_PRINTER", "|lpr"}, {"DOSPC_SCALE", "3"}, {"DOSPC_PHOSPHOR", "amber"},
+                 {"DOSPC_TEXT_PNG", "yes"}},
                 error);
   ASSERT_TRUE(s) << error;
   EXPECT_EQ(s->display, DisplayChoice::headless);
@@ -45,6 +48,9 @@ TEST(Settings, GoodValues) {
   EXPECT_EQ((*s->disks)[1].sectors, 17);
   EXPECT_EQ(s->printer, "|lpr");
   EXPECT_EQ(s->scale, 3);
+  EXPECT_EQ(s->phosphor, Phosphor::amber);
+  EXPECT_TRUE(s->text_png);
+  EXPECT_EQ(read({{"DOSPC_ADAPTER", "mda"}}, error)->adapter, Adapter::mda);
 }
 
 TEST(Settings, BadValuesNameTheVariable) {
@@ -53,7 +59,8 @@ TEST(Settings, BadValuesNameTheVariable) {
       {"DOSPC_HEAP", "-1"},        {"DOSPC_HEAP", "12k"},      {"DOSPC_HEAP", "700000"},
       {"DOSPC_DISKS", "256"},      {"DOSPC_DISKS", "1025/16/63"}, {"DOSPC_DISKS", "10/0/17"},
       {"DOSPC_DISKS", "10/4/64"},  {"DOSPC_DISKS", "10/4"},    {"DOSPC_DISKS", "10/4/17,"},
-      {"DOSPC_SCALE", "0"},        {"DOSPC_PRINTER", "|"},
+      {"DOSPC_SCALE", "0"},        {"DOSPC_PRINTER", "|"},     {"DOSPC_PHOSPHOR", "blue"},
+      {"DOSPC_TEXT_PNG", "1"},
   };
   for (const auto& [name, value] : cases) {
     SCOPED_TRACE(std::string(name) + "=" + value);

@@ -27,12 +27,14 @@ std::unique_ptr<Host> make_host(const Settings& s, std::string& error) {
     HeadlessOptions options;
     options.script_path = s.input;
     options.snapshot_dir = s.snapshot;
+    options.text_png = s.text_png;
     return make_headless_host(options, error);
   }
   if (s.display == DisplayChoice::window) {
     WindowOptions options;
     options.scale = s.scale;
     options.snapshot_dir = s.snapshot;
+    options.adapter = s.adapter;
     return make_window_host(options, error);
   }
   TerminalOptions options;
@@ -44,6 +46,7 @@ std::unique_ptr<Host> make_host(const Settings& s, std::string& error) {
 std::unique_ptr<Machine> make_machine(const Settings& s, bool virtual_time, std::string& error) {
   auto m = std::make_unique<Machine>(virtual_time);
   m->video.adapter = s.adapter;
+  m->video.phosphor = s.phosphor;
   m->heap = Heap(s.heap);
   m->disks = s.disks ? *s.disks : host_disks();
   m->printer.attach(make_printer_sink(s.printer));

@@ -75,7 +75,7 @@ class HeadlessHost : public Host {
 
   void snap(const Machine& m, const std::string& name) {
     std::string error;
-    if (!write_snapshot(m, options_.snapshot_dir, name, error))
+    if (!write_snapshot(m, options_.snapshot_dir, name, error, options_.text_png))
       std::fprintf(stderr, "dospc: %s\n", error.c_str());
   }
 

@@ -14,6 +14,7 @@ struct HeadlessOptions {
   std::string snapshot_dir;  // empty: no snapshots
   int input_fd = 0;          // where typed keys come from without a script
   bool print_screen = true;  // print the last text screen on standard output
+  bool text_png = false;     // NAME.png shows the text screen too, while text is on
 };
 
 // Builds the host. Returns nullptr and sets error when the script cannot be

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "host/cp437.h"
+#include "host/text_render.h"
 
 namespace dospc {
 namespace {
@@ -14,6 +15,13 @@ bool write_file(const std::string& path, const std::string& data) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << data;
   return static_cast<bool>(out);
+}
+
+// The text screen as NAME.png shows it: what a person sees between blinks.
+bool write_text_png(const Machine& m, const std::string& path) {
+  Frame frame;
+  render_text(m, BlinkPhase{true, true}, frame);
+  return write_frame_png(frame, path);
 }
 
 }  // namespace
@@ -63,13 +71,18 @@ std::string snapshot_json(const Machine& m) {
 }
 
 bool write_snapshot(const Machine& m, const std::string& dir, const std::string& name,
-                    std::string& error) {
+                    std::string& error, bool screen_png) {
   std::string base = dir + "/" + name;
   if (!write_file(base + ".txt", snapshot_text(m)) || !write_file(base + ".json", snapshot_json(m))) {
     error = "cannot write the snapshot " + base + ".txt/.json";
     return false;
   }
-  if (m.video.graphics_shown && !write_framebuffer_png(m.video, base + ".png")) {
+  bool text_png = screen_png && !m.video.graphics_on;
+  if (text_png && !write_text_png(m, base + ".png")) {
+    error = "cannot write the snapshot " + base + ".png";
+    return false;
+  }
+  if (!text_png && m.video.graphics_shown && !write_framebuffer_png(m.video, base + ".png")) {
     error = "cannot write the snapshot " + base + ".png";
     return false;
   }

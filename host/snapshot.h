@@ -1,10 +1,12 @@
 // Snapshots of the machine's screen: NAME.txt (the text screen in UTF-8),
 // NAME.json (display state, cursor, attributes) and NAME.png (the graphics
-// screen, whenever graphics has been on).
+// screen, whenever graphics has been on; or, when asked, the screen as
+// shown, text included).
 #pragma once
 
 #include <string>
 
+#include "host/frame.h"
 #include "machine/machine.h"
 
 namespace dospc {
@@ -16,10 +18,16 @@ std::string snapshot_json(const Machine& m);
 // Writes the graphics screen as a PNG in its palette colours. Returns false
 // on a write error.
 bool write_framebuffer_png(const Video& video, const std::string& path);
+// Writes a drawn picture as a PNG. Returns false on a write error.
+bool write_frame_png(const Frame& frame, const std::string& path);
 
-// Writes the snapshot files NAME.* into dir. Returns false and sets error
-// when a file cannot be written.
+// Writes the snapshot files NAME.* into dir. NAME.png shows the graphics
+// screen whenever graphics has been on; with screen_png it shows the screen
+// as it is shown now: the text screen, drawn with the adapter's font and
+// monitor (blinking characters and the cursor in their visible phase),
+// whenever text is on. Returns false and sets error when a file cannot be
+// written.
 bool write_snapshot(const Machine& m, const std::string& dir, const std::string& name,
-                    std::string& error);
+                    std::string& error, bool screen_png = false);
 
 }  // namespace dospc

@@ -1,6 +1,7 @@
 #include "host/terminal_screen.h"
 
 #include "host/cp437.h"
+#include "machine/monochrome.h"
 
 namespace dospc {
 namespace {
@@ -11,8 +12,13 @@ int ansi_color(uint8_t pc) { return (pc & 2) | (pc & 1) << 2 | (pc & 4) >> 2; }
 bool blink_enabled(const Machine& m) { return (m.mode_register & 0x20) != 0; }
 
 TermStyle style_at(const Machine& m, int col, int row) {
-  return style_for_attribute(m.text.at(col, row).attr, blink_enabled(m));
+  return style_for_attribute(m.text.at(col, row).attr, blink_enabled(m),
+                             adapter_is_monochrome(m.video.adapter));
 }
+
+// What the terminal shows of character ch in style: a hidden cell shows a
+// blank.
+char32_t shown_char(uint8_t ch, TermStyle style) { return style.hidden ? U' ' : cp437_to_unicode(ch); }
 
 void append_cup(std::string& out, int col, int row) {
   out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(col + 1) + 'H';
@@ -20,12 +26,28 @@ void append_cup(std::string& out, int col, int row) {
 
 // A cell that shows nothing: a blank on black (blinking makes no difference).
 bool is_blank(uint8_t ch, TermStyle style) {
-  return (ch == ' ' || ch == 0 || ch == 0xFF) && style.bg == 0;
+  bool no_char = ch == ' ' || ch == 0 || ch == 0xFF || style.hidden;
+  if (style.mono) return no_char && !style.inverse && !style.underline;
+  return no_char && style.bg == 0;
+}
+
+TermStyle mono_style(uint8_t attr, bool blink_enabled) {
+  MonoAttribute look = decode_mono_attribute(attr, blink_enabled);
+  TermStyle s;
+  s.mono = true;
+  s.inverse = look.background != Intensity::off;
+  s.hidden = look.foreground == Intensity::off && !s.inverse;
+  // Bold brightens the character, or, under inverse, the lit cell.
+  s.bold = look.foreground == Intensity::bright || look.background == Intensity::bright;
+  s.underline = look.underline;
+  s.blink = look.blink;
+  return s;
 }
 
 }  // namespace
 
-TermStyle style_for_attribute(uint8_t attr, bool blink_enabled) {
+TermStyle style_for_attribute(uint8_t attr, bool blink_enabled, bool monochrome) {
+  if (monochrome) return mono_style(attr, blink_enabled);
   TermStyle s;
   s.fg = attr & 0x0F;
   s.bg = (attr >> 4) & 0x07;
@@ -37,6 +59,14 @@ TermStyle style_for_attribute(uint8_t attr, bool blink_enabled) {
 }
 
 std::string sgr_for_style(TermStyle style) {
+  if (style.mono) {
+    std::string out = "\x1b[0";
+    if (style.bold) out += ";1";
+    if (style.underline) out += ";4";
+    if (style.blink) out += ";5";
+    if (style.inverse) out += ";7";
+    return out + 'm';
+  }
   std::string out = "\x1b[0;";
   if (style.blink) out += "5;";
   out += std::to_string((style.fg < 8 ? 30 : 90) + ansi_color(style.fg & 7));
@@ -70,7 +100,7 @@ void TextPainter::paint(const Machine& m, std::string& out) {
       if (at_col != col || at_row != row) append_cup(out, col, row);
       if (sgr != style) out += sgr_for_style(style);
       sgr = style;
-      append_utf8(out, cp437_to_unicode(ch));
+      append_utf8(out, shown_char(ch, style));
       shown = {ch, style, true};
       // After the last column the terminal's cursor waits to wrap: move anew.
       at_col = col + 1 < kTextCols ? col + 1 : -1;
@@ -103,7 +133,7 @@ std::string final_screen_text(const Machine& m) {
       TermStyle style = style_at(m, col, row);
       if (sgr != style) out += sgr_for_style(style);
       sgr = style;
-      append_utf8(out, cp437_to_unicode(m.text.at(col, row).ch));
+      append_utf8(out, shown_char(m.text.at(col, row).ch, style));
     }
     out += "\x1b[0m\r\n";
   }

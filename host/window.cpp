@@ -14,6 +14,7 @@ namespace {
 constexpr uint64_t kFrameMs = 16;         // about 60 pictures a second at most
 constexpr uint64_t kBlinkMs = 267;        // attribute blink: 16 frames of 60 Hz each phase
 constexpr uint64_t kCursorBlinkMs = 133;  // the cursor blinks twice as fast
+constexpr uint64_t kTitleNoticeMs = 5000;  // how long the title tells of a screenshot
 
 std::string window_title() {
   const char* name = program_invocation_short_name;
@@ -67,7 +68,7 @@ void ScreenPresenter::refresh(const Machine& m, bool force) {
   uint64_t start = SDL_GetTicks64();
   if (want.graphics) render_graphics(m.video, frame_);
   else render_text(m, want.phase, frame_);
-  screen_.draw(frame_);
+  screen_.draw(frame_, !want.graphics);  // text stays crisp
   shown_ = want;
   last_draw_ms_ = SDL_GetTicks64();
   // Where drawing is slow (no graphics card, a remote display), draw less
@@ -89,7 +90,8 @@ bool WindowHost::open(std::string& error) {
     return false;
   }
   std::string why;
-  if (!screen_.open(window_title(), options_.scale, true, why)) {
+  if (!screen_.open(window_title(), options_.scale, true, why,
+                    window_frame_size(options_.adapter))) {
     error = "DOSPC_DISPLAY=window: the window cannot be opened (" + why +
             "); use DOSPC_DISPLAY=terminal or headless";
     return false;
@@ -125,6 +127,10 @@ std::optional<int> WindowHost::take_events(Machine& m, int wait_ms) {
 
 void WindowHost::after_events(const Machine& m) {
   if (!close_reported_) audio_.set_tone(m.speaker_hz);
+  if (title_reset_ms_ && SDL_GetTicks64() >= *title_reset_ms_) {
+    screen_.set_title(window_title());
+    title_reset_ms_.reset();
+  }
   presenter_.refresh(m, redraw_);
   redraw_ = false;
 }
@@ -169,11 +175,16 @@ void WindowHost::finish(Machine& m, int) {
   audio_.drain(1000);  // a beep just before the end is still heard, as on the PC
 }
 
+// The window's title says what became of a screenshot for a while; the
+// terminal behind the window stays untouched.
+void WindowHost::title_notice(const std::string& notice) {
+  screen_.set_title(window_title() + " - " + notice);
+  title_reset_ms_ = SDL_GetTicks64() + kTitleNoticeMs;
+}
+
 void WindowHost::screenshot(const Machine& m) {
   if (options_.snapshot_dir.empty()) {
-    if (!warned_no_snapshot_dir_)
-      std::fprintf(stderr, "dospc: the screenshot key saves nothing: DOSPC_SNAPSHOT is not set\n");
-    warned_no_snapshot_dir_ = true;
+    title_notice("no screenshot: DOSPC_SNAPSHOT is not set");
     return;
   }
   // Never overwrite the screenshots of an earlier run.
@@ -183,11 +194,10 @@ void WindowHost::screenshot(const Machine& m) {
   do name = "shot-" + std::to_string(next_shot_++);
   while (fs::exists(fs::path(options_.snapshot_dir) / (name + ".txt"), ec));
   std::string error;
-  if (!write_snapshot(m, options_.snapshot_dir, name, error))
-    std::fprintf(stderr, "dospc: %s\n", error.c_str());
+  if (!write_snapshot(m, options_.snapshot_dir, name, error, true))
+    title_notice(error);
   else
-    std::fprintf(stderr, "dospc: screenshot %s written in %s\n", name.c_str(),
-                 options_.snapshot_dir.c_str());
+    title_notice("screenshot " + fs::absolute(fs::path(options_.snapshot_dir) / (name + ".png"), ec).string());
 }
 
 // ---- the window view beside a text host ----

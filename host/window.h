@@ -6,12 +6,14 @@
 #include <string>
 
 #include "host/host.h"
+#include "machine/video.h"
 
 namespace dospc {
 
 struct WindowOptions {
   int scale = 0;             // magnification; 0 fits the display
   std::string snapshot_dir;  // where the screenshot key writes; empty: none
+  Adapter adapter = Adapter::vga;  // sizes the window to the adapter's text screen
 };
 
 // Builds the host. Returns nullptr and sets error when no display can be

@@ -26,8 +26,8 @@ class ScreenPresenter {
   // Draws if due. force ignores the frame rate limit and redraws even when
   // nothing changed (after the window was uncovered or resized).
   void refresh(const Machine& m, bool force);
-  // The picture drawn last: text at 640 x 400, or the graphics screen in
-  // its mode's pixels.
+  // The picture drawn last: the text screen in the adapter's cells (720 x
+  // 400 on VGA), or the graphics screen in its mode's pixels.
   const Frame& frame() const { return frame_; }
   // Whether refresh may have something to do now (cheap: one clock read).
   bool due() const;
@@ -85,6 +85,7 @@ class WindowHost : public Host {
   std::optional<int> handle(const SDL_Event& e, Machine& m);
   void after_events(const Machine& m);
   void screenshot(const Machine& m);
+  void title_notice(const std::string& notice);
 
   SdlVideo video_;  // first member: let go of after the window
   WindowOptions options_;
@@ -95,7 +96,7 @@ class WindowHost : public Host {
   std::optional<uint64_t> last_present_ms_;
   std::optional<uint64_t> last_interrupt_ms_;
   bool close_reported_ = false;
-  bool warned_no_snapshot_dir_ = false;
+  std::optional<uint64_t> title_reset_ms_;  // when the title drops its notice
   int next_shot_ = 1;
 };
 

@@ -61,10 +61,10 @@ namespace {
 
 // The largest whole magnification whose window takes at most nine tenths
 // of the display's usable area.
-int fitted_scale() {
+int fitted_scale(FrameSize base) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  int s = std::min(usable.w * 9 / 10 / kWindowBaseWidth, usable.h * 9 / 10 / kWindowBaseHeight);
+  int s = std::min(usable.w * 9 / 10 / base.width, usable.h * 9 / 10 / base.height);
   return std::max(s, 1);
 }
 
@@ -76,16 +76,18 @@ SdlScreen::~SdlScreen() {
   if (window_) SDL_DestroyWindow(window_);
 }
 
-bool SdlScreen::open(const std::string& title, int scale, bool visible, std::string& error) {
-  int s = scale > 0 ? scale : fitted_scale();
+bool SdlScreen::open(const std::string& title, int scale, bool visible, std::string& error,
+                     FrameSize base) {
+  base_ = base;
+  int s = scale > 0 ? scale : fitted_scale(base);
   Uint32 flags = SDL_WINDOW_RESIZABLE | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kWindowBaseWidth * s, kWindowBaseHeight * s, flags);
+                             base.width * s, base.height * s, flags);
   if (!window_) {
     error = SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, kWindowBaseWidth / 2, kWindowBaseHeight / 2);
+  SDL_SetWindowMinimumSize(window_, base.width / 2, base.height / 2);
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
@@ -113,6 +115,10 @@ void SdlScreen::hide() {
 
 uint32_t SdlScreen::window_id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
+void SdlScreen::set_title(const std::string& title) {
+  if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
 SDL_Rect SdlScreen::picture_rect(int out_w, int out_h) const {
   SDL_Rect r;
   if (out_w * 3 >= out_h * 4) {  // wider than 4:3: bars left and right
@@ -132,26 +138,26 @@ bool SdlScreen::ensure_texture(int w, int h) {
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
   if (!texture_) return false;
-  // The picture arrives already repeated to whole multiples; the linear
-  // filter only blends the last fraction of a row or column.
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
   texture_w_ = w;
   texture_h_ = h;
   return true;
 }
 
-void SdlScreen::draw(const Frame& frame) {
+void SdlScreen::draw(const Frame& frame, bool sharp) {
   if (!renderer_ || frame.width <= 0 || frame.height <= 0) return;
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
   SDL_Rect dst = picture_rect(out_w, out_h);
   int ix = std::max(1, dst.w / frame.width), iy = std::max(1, dst.h / frame.height);
   const Frame* src = &frame;
-  if (ix > 1 || iy > 1) {
+  if (!sharp && (ix > 1 || iy > 1)) {
     expand_frame(frame, ix, iy, expanded_);
     src = &expanded_;
   }
   if (!ensure_texture(src->width, src->height)) return;
+  // Repeated to whole multiples, a picture needs the linear filter only for
+  // the last fraction of a row or column.
+  SDL_SetTextureScaleMode(texture_, sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_UpdateTexture(texture_, nullptr, src->pixels.data(), src->width * 4);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -160,7 +166,7 @@ void SdlScreen::draw(const Frame& frame) {
 }
 
 void SdlScreen::window_to_screen(int wx, int wy, int width, int height, int& x, int& y) const {
-  int win_w = kWindowBaseWidth, win_h = kWindowBaseHeight;
+  int win_w = base_.width, win_h = base_.height;
   if (window_) SDL_GetWindowSize(window_, &win_w, &win_h);
   SDL_Rect r = picture_rect(win_w, win_h);
   if (r.w <= 0 || r.h <= 0) r = {0, 0, 1, 1};

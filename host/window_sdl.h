@@ -16,7 +16,8 @@
 namespace dospc {
 
 // The picture's frame inside the window is 4:3, like the monitor, whatever
-// the mode's pixels are; this is its size at magnification 1.
+// the mode's pixels are; this is its usual size at magnification 1
+// (window_frame_size gives each adapter's).
 constexpr int kWindowBaseWidth = 640;
 constexpr int kWindowBaseHeight = 480;
 
@@ -52,17 +53,23 @@ class SdlScreen {
   SdlScreen(const SdlScreen&) = delete;
   SdlScreen& operator=(const SdlScreen&) = delete;
 
-  // Creates the window (hidden when !visible). scale 0 fits it to the
-  // display. Returns false and sets error when SDL cannot make it.
-  bool open(const std::string& title, int scale, bool visible, std::string& error);
+  // Creates the window (hidden when !visible), base times scale in size;
+  // scale 0 fits it to the display. Returns false and sets error when SDL
+  // cannot make it.
+  bool open(const std::string& title, int scale, bool visible, std::string& error,
+            FrameSize base = {});
   bool is_open() const { return window_ != nullptr; }
   void show();
   void hide();
   bool shown() const { return shown_; }
   uint32_t window_id() const;
 
-  // Shows frame in the window now.
-  void draw(const Frame& frame);
+  // Shows frame in the window now. sharp scales it to the 4:3 frame with
+  // the nearest pixel (text stays crisp); otherwise it is repeated to whole
+  // multiples and only the last fraction is blended.
+  void draw(const Frame& frame, bool sharp = false);
+  // Sets the window's title.
+  void set_title(const std::string& title);
   // The emulated screen position under window point (wx, wy): screen
   // pixels of a width x height screen, clamped to it.
   void window_to_screen(int wx, int wy, int width, int height, int& x, int& y) const;
@@ -76,6 +83,7 @@ class SdlScreen {
   SDL_Texture* texture_ = nullptr;
   int texture_w_ = 0, texture_h_ = 0;
   bool shown_ = false;
+  FrameSize base_;
   Frame expanded_;
 };
 

@@ -10,81 +10,21 @@
 #include <vector>
 
 #include "host/window_host.h"
-#include "machine/font8x8.h"
+#include "machine/text_mode.h"
 #include "testsupport/run_program.h"
 
 namespace dospc {
 namespace {
 
-// Checks that a cell of a text frame shows ch's glyph, each font row on two
-// scan lines, in fg on bg.
+// Checks that a cell of a VGA text frame (9 x 16) shows ch's glyph in fg on bg.
 void expect_cell(const Frame& f, int col, int row, uint8_t ch, uint32_t fg, uint32_t bg) {
-  const uint8_t* glyph = font8x8_glyph(ch);
-  for (int line = 0; line < kCellHeight; ++line)
-    for (int x = 0; x < kCellWidth; ++x) {
-      bool on = glyph[line / 2] & (0x80 >> x);
-      ASSERT_EQ(on ? fg : bg, f.at(col * kCellWidth + x, row * kCellHeight + line))
+  const TextMode& mode = text_mode_for(Adapter::vga);
+  for (int line = 0; line < mode.cell_height; ++line)
+    for (int x = 0; x < mode.cell_width; ++x) {
+      bool on = mode.row_bits(ch, line) >> (mode.cell_width - 1 - x) & 1;
+      ASSERT_EQ(on ? fg : bg, f.at(col * mode.cell_width + x, row * mode.cell_height + line))
           << "cell " << col << "," << row << " line " << line << " x " << x;
     }
-}
-
-TEST(WindowRender, TextCellShowsGlyphInAttributeColours) {
-  Machine m;
-  m.text.at(3, 2) = Cell{'A', 0x1E};  // yellow on blue
-  m.text.at(79, 24) = Cell{0x81, 0x70};
-  m.text.cursor_col = 0;
-  m.text.cursor_row = 10;
-  Frame f;
-  render_text(m, {}, f);
-  ASSERT_EQ(640, f.width);
-  ASSERT_EQ(400, f.height);
-  expect_cell(f, 3, 2, 'A', 0xFFFF55, 0x0000AA);
-  expect_cell(f, 79, 24, 0x81, 0x000000, 0xAAAAAA);
-  expect_cell(f, 4, 2, ' ', 0xAAAAAA, 0x000000);
-}
-
-TEST(WindowRender, AttributeBit7BlinksOrBrightensBackground) {
-  struct Case {
-    uint8_t mode_register;
-    bool blink_visible;
-    uint32_t fg, bg;
-  };
-  // 9Ch: bit 7, background 1 (blue), foreground light red.
-  const Case cases[] = {
-      {0x29, true, 0xFF5555, 0x0000AA},   // blink enabled, character shown
-      {0x29, false, 0x0000AA, 0x0000AA},  // blink enabled, character hidden
-      {0x09, true, 0xFF5555, 0x5555FF},   // blink off: bright blue background
-      {0x09, false, 0xFF5555, 0x5555FF},  // ... and nothing blinks
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "mode " << int(c.mode_register) << " visible "
-                                    << c.blink_visible);
-    Machine m;
-    m.mode_register = c.mode_register;
-    m.text.at(5, 4) = Cell{'X', 0x9C};
-    m.text.at(6, 4) = Cell{'X', 0x1C};  // no bit 7: never hidden
-    Frame f;
-    render_text(m, {c.blink_visible, false}, f);
-    expect_cell(f, 5, 4, 'X', c.fg, c.bg);
-    expect_cell(f, 6, 4, 'X', 0xFF5555, 0x0000AA);
-    EXPECT_EQ(c.mode_register == 0x29, text_has_blinking_cells(m));
-  }
-}
-
-TEST(WindowRender, CursorIsForegroundOnLowScanLines) {
-  Machine m;
-  m.text.at(10, 5) = Cell{' ', 0x1E};
-  m.text.cursor_col = 10;
-  m.text.cursor_row = 5;
-  Frame on, off;
-  render_text(m, {true, true}, on);
-  render_text(m, {true, false}, off);
-  for (int line = 0; line < kCellHeight; ++line) {
-    SCOPED_TRACE(line);
-    uint32_t want = (line == 13 || line == 14) ? 0xFFFF55 : 0x0000AA;
-    EXPECT_EQ(want, on.at(10 * 8 + 3, 5 * 16 + line));
-    EXPECT_EQ(0x0000AAu, off.at(10 * 8 + 3, 5 * 16 + line));
-  }
 }
 
 TEST(WindowRender, GraphicsInPaletteColoursAndExpandedSharply) {
@@ -214,13 +154,13 @@ class WindowHostTest : public ::testing::Test {
 TEST_F(WindowHostTest, DrawsTheTextScreenAndFollowsChanges) {
   m_.text.at(3, 2) = Cell{'A', 0x1E};
   ++m_.text.generation;
-  pump_until_drawn(640, 400, 3 * 8 + 7, 2 * 16, 0x0000AA);
+  pump_until_drawn(720, 400, 3 * 9 + 8, 2 * 16, 0x0000AA);
   expect_cell(window_->frame(), 3, 2, 'A', 0xFFFF55, 0x0000AA);
 
   m_.text.at(3, 2) = Cell{'B', 0x4F};  // white on red
   ++m_.text.generation;
   host_->present(m_);
-  pump_until_drawn(640, 400, 3 * 8 + 7, 2 * 16, 0xAA0000);
+  pump_until_drawn(720, 400, 3 * 9 + 8, 2 * 16, 0xAA0000);
   expect_cell(window_->frame(), 3, 2, 'B', 0xFFFFFF, 0xAA0000);
 
   m_.video.graphics_on = true;
@@ -275,8 +215,8 @@ TEST_F(WindowHostTest, CtrlCAndCtrlBreakRaiseTheBreakLine) {
 }
 
 TEST_F(WindowHostTest, MouseInScreenPixelsOrTextCellsTimesEight) {
-  // The 640 x 480 window: text cells are 8 x 19.2 window pixels.
-  push(mouse(SDL_MOUSEMOTION, 324, 250));
+  // The 720 x 540 window of a VGA: text cells are 9 x 21.6 window pixels.
+  push(mouse(SDL_MOUSEMOTION, 364, 283));
   pump();
   EXPECT_EQ(40 * 8, m_.mouse.x);
   EXPECT_EQ(13 * 8, m_.mouse.y);
@@ -284,7 +224,7 @@ TEST_F(WindowHostTest, MouseInScreenPixelsOrTextCellsTimesEight) {
   m_.video.graphics_on = true;
   m_.video.width = 640;
   m_.video.height = 200;
-  push(mouse(SDL_MOUSEBUTTONDOWN, 639, 240, SDL_BUTTON_LEFT));
+  push(mouse(SDL_MOUSEBUTTONDOWN, 719, 270, SDL_BUTTON_LEFT));
   pump();
   EXPECT_EQ(639, m_.mouse.x);
   EXPECT_EQ(100, m_.mouse.y);

@@ -63,8 +63,13 @@ std::string_view adapter_name(Adapter a) {
     case Adapter::att400: return "att400";
     case Adapter::vga: return "vga";
     case Adapter::pc3270: return "pc3270";
+    case Adapter::mda: return "mda";
   }
   return "none";
+}
+
+bool adapter_is_monochrome(Adapter a) {
+  return a == Adapter::mda || a == Adapter::herc || a == Adapter::egamono;
 }
 
 const GfxModeInfo* gfx_mode_info(int driver, int mode) {
@@ -76,7 +81,8 @@ const GfxModeInfo* gfx_mode_info(int driver, int mode) {
 
 int adapter_driver(Adapter a) {
   switch (a) {
-    case Adapter::none: return -2;
+    case Adapter::none:
+    case Adapter::mda: return -2;  // nothing the graphics platform can use
     case Adapter::cga: return 1;
     case Adapter::mcga: return 2;
     case Adapter::ega: return 3;
@@ -123,6 +129,12 @@ void Video::set_mode(int driver_number, int mode_number) {
   max_color = info->colors - 1;
   framebuffer.assign(static_cast<std::size_t>(width) * height, 0);
   palette = default_palette(driver_number, mode_number, info->colors);
+  if (adapter_is_monochrome(adapter)) {
+    // A graphics pixel is lit or dark; Hercules and EGA graphics have no
+    // intensity of their own, so lit is the phosphor's normal level.
+    palette.fill(phosphor_color(phosphor, Intensity::normal));
+    palette[0] = 0x000000;
+  }
   ++generation;
 }
 

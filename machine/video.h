@@ -12,12 +12,20 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/monochrome.h"
+
 namespace dospc {
 
-enum class Adapter { none, cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270 };
+// The display adapters. mda is the plain monochrome adapter: text only, no
+// graphics for the graphics platform to find.
+enum class Adapter { none, cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270, mda };
 
 // The setting's name of an adapter ("vga", "herc", ...).
 std::string_view adapter_name(Adapter a);
+// Whether the adapter drives a monochrome monitor (mda, herc, egamono): its
+// text is shown in intensities, underline and inverse of one phosphor
+// colour, its graphics in that colour.
+bool adapter_is_monochrome(Adapter a);
 
 // One graphics mode of a driver.
 struct GfxModeInfo {
@@ -62,6 +70,7 @@ struct GraphicsState {
 
 struct Video {
   Adapter adapter = Adapter::vga;
+  Phosphor phosphor = Phosphor::green;  // the monitor's colour, for monochrome adapters
   bool graphics_on = false;     // the graphics screen is displayed (else text)
   bool graphics_shown = false;  // graphics has been on since the program started
   int driver = 0;               // graphics driver number of the mode set last
@@ -74,7 +83,8 @@ struct Video {
   GraphicsState gfx;
 
   // Switches the adapter to a mode from gfx_mode_info: size, colours and
-  // the adapter's default palette; the framebuffer is cleared to colour 0.
+  // the adapter's default palette (on a monochrome adapter: black and the
+  // phosphor's normal level); the framebuffer is cleared to colour 0.
   // Does not change whether graphics is displayed.
   void set_mode(int driver_number, int mode_number);
 };

@@ -162,13 +162,16 @@ TEST(Spheretrace, FunctionKeyAtTheModePromptSketchesAndEndsAtOnce) {
 }
 
 TEST(Spheretrace, NoAdapterWritesOnlyTheGraphicsError) {
-  ProgramRun r = run(sample_answers() + "Zx", {{"DOSPC_ADAPTER", "none"}});
-  EXPECT_EQ(0, r.exit_code);
-  std::vector<std::string> screen = r.screen();
-  ASSERT_FALSE(screen.empty());
-  EXPECT_EQ("*** Grafik-Fehler Nr. -2", screen[0]);
-  EXPECT_EQ(std::count(screen.begin(), screen.end(), ""), static_cast<long>(screen.size()) - 1);
-  EXPECT_EQ("", first_event(r, "gfx_open"));
+  for (const char* adapter : {"none", "mda"}) {  // a plain monochrome adapter has no graphics
+    SCOPED_TRACE(adapter);
+    ProgramRun r = run(sample_answers() + "Zx", {{"DOSPC_ADAPTER", adapter}});
+    EXPECT_EQ(0, r.exit_code);
+    std::vector<std::string> screen = r.screen();
+    ASSERT_FALSE(screen.empty());
+    EXPECT_EQ("*** Grafik-Fehler Nr. -2", screen[0]);
+    EXPECT_EQ(std::count(screen.begin(), screen.end(), ""), static_cast<long>(screen.size()) - 1);
+    EXPECT_EQ("", first_event(r, "gfx_open"));
+  }
 }
 
 TEST(Spheretrace, BadInputStopsWithRuntimeErrors) {
