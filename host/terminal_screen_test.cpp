@@ -33,6 +33,35 @@ TEST(TerminalScreen, AttributesBecomeAnsiColours) {
   }
 }
 
+TEST(TerminalScreen, MonochromeAttributesBecomeBoldUnderlineInverse) {
+  struct Case {
+    uint8_t attr;
+    bool blink_enabled;
+    const char* sgr;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {0x07, true, "\x1b[0m", false},       // the terminal's own colours
+      {0x0F, true, "\x1b[0;1m", false},     // bright
+      {0x01, true, "\x1b[0;4m", false},     // underline
+      {0x89, true, "\x1b[0;1;4;5m", false}, // bright underline, blinking
+      {0x70, true, "\x1b[0;7m", false},     // inverse
+      {0xF0, true, "\x1b[0;5;7m", false},
+      {0xF0, false, "\x1b[0;1;7m", false},  // inverse on a bright cell
+      {0x8F, false, "\x1b[0;1m", false},    // bit 7 brightens only a lit cell
+      {0x1E, true, "\x1b[0;1m", false},     // colour means nothing
+      {0x00, true, "\x1b[0m", true},        // nothing shows
+      {0x77, true, "\x1b[0m", true},
+      {0xFF, false, "\x1b[0m", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << int(c.attr) << " blink " << c.blink_enabled);
+    TermStyle style = style_for_attribute(c.attr, c.blink_enabled, true);
+    EXPECT_EQ(sgr_for_style(style), c.sgr);
+    EXPECT_EQ(style.hidden, c.hidden);
+  }
+}
+
 class TextPainterTest : public ::testing::Test {
  protected:
   void put(int col, int row, uint8_t ch, uint8_t attr) {
@@ -91,6 +120,17 @@ TEST_F(TextPainterTest, FinalScreenKeepsRowsDownToTheCursor) {
             "\x1b[0m\r\n");
   m.text.cursor_row = 0;  // trailing blank rows are dropped
   EXPECT_TRUE(final_screen_text(m).ends_with("\x1b[0;30;47m \x1b[0m\r\n"));
+}
+
+TEST_F(TextPainterTest, MonochromeScreenHidesWhatShowsNothing) {
+  m.video.adapter = Adapter::mda;
+  m.mode_register = 0x28;
+  put(0, 0, 'A', 0x00);  // invisible: a blank goes out
+  put(1, 0, 'B', 0x01);
+  EXPECT_EQ(paint().rfind("\x1b[1;1H\x1b[0m \x1b[0;4mB\x1b[0m ", 0), 0u);
+  put(0, 2, ' ', 0x70);  // an inverse blank shows: the row is kept
+  m.text.cursor_row = 0;
+  EXPECT_EQ(final_screen_text(m), "\x1b[0m \x1b[0;4mB\x1b[0m\r\n\x1b[0m\r\n\x1b[0;7m \x1b[0m\r\n");
 }
 
 TEST(TerminalPicture, FitsTheDisplayShape) {

@@ -78,6 +78,7 @@ class WindowHost : public Host {
   void finish(Machine& m, int code) override;
 
   const Frame& frame() const { return presenter_.frame(); }
+  std::string title() const { return screen_.title(); }
 
  private:
   // Takes the events waiting (after waiting up to wait_ms for the first).

@@ -119,6 +119,8 @@ void SdlScreen::set_title(const std::string& title) {
   if (window_) SDL_SetWindowTitle(window_, title.c_str());
 }
 
+std::string SdlScreen::title() const { return window_ ? SDL_GetWindowTitle(window_) : ""; }
+
 SDL_Rect SdlScreen::picture_rect(int out_w, int out_h) const {
   SDL_Rect r;
   if (out_w * 3 >= out_h * 4) {  // wider than 4:3: bars left and right

@@ -68,8 +68,9 @@ class SdlScreen {
   // the nearest pixel (text stays crisp); otherwise it is repeated to whole
   // multiples and only the last fraction is blended.
   void draw(const Frame& frame, bool sharp = false);
-  // Sets the window's title.
+  // Sets the window's title; title() reads it.
   void set_title(const std::string& title);
+  std::string title() const;
   // The emulated screen position under window point (wx, wy): screen
   // pixels of a width x height screen, clamped to it.
   void window_to_screen(int wx, int wy, int width, int height, int& x, int& y) const;

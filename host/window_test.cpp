@@ -11,6 +11,7 @@
 
 #include "host/window_host.h"
 #include "machine/text_mode.h"
+#include "testsupport/picture.h"
 #include "testsupport/run_program.h"
 
 namespace dospc {
@@ -250,12 +251,34 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheProgramOnce) {
 TEST_F(WindowHostTest, ScreenshotKeyWritesTheNextFreeSnapshot) {
   std::ofstream(snap_dir_ + "/shot-1.txt") << "kept";
   m_.text.at(0, 0) = Cell{'H', 0x07};
+  m_.text.cursor_row = 24;  // the cursor blinks; the rows above it do not
   push(key(SDLK_F12));
   pump();
   EXPECT_EQ("kept", testing::read_file(snap_dir_ + "/shot-1.txt"));
   EXPECT_EQ("H\n", testing::read_file(snap_dir_ + "/shot-2.txt").substr(0, 2));
   EXPECT_TRUE(std::filesystem::exists(snap_dir_ + "/shot-2.json"));
   EXPECT_TRUE(m_.keyboard.empty());
+  // The text screen's picture, as the window draws it, and the title says where.
+  testing::Picture png = testing::read_picture(snap_dir_ + "/shot-2.png");
+  EXPECT_EQ(720, png.width);
+  EXPECT_EQ(400, png.height);
+  const std::size_t above_cursor = 720 * 24 * 16;
+  ASSERT_EQ(png.pixels.size(), window_->frame().pixels.size());
+  EXPECT_TRUE(std::equal(png.pixels.begin(), png.pixels.begin() + above_cursor,
+                         window_->frame().pixels.begin()));
+  std::string title = window_->title();
+  EXPECT_NE(std::string::npos, title.find(" - screenshot " + snap_dir_ + "/shot-2.png")) << title;
+}
+
+TEST_F(WindowHostTest, ScreenshotWithoutFolderSaysSoInTheTitle) {
+  host_.reset();
+  std::string error;
+  host_ = make_window_host({1, ""}, error);
+  ASSERT_NE(nullptr, host_) << error;
+  window_ = dynamic_cast<WindowHost*>(host_.get());
+  push(key(SDLK_F12));
+  pump();
+  EXPECT_NE(std::string::npos, window_->title().find("DOSPC_SNAPSHOT is not set")) << window_->title();
 }
 
 // The bursts of sound in 16-bit samples: start, length and frequency.

@@ -1,0 +1,193 @@
+// The window as a person sees it: a real program in a window on an X
+// server of the test's own (Xvfb), photographed from the server with xwd.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/text_render.h"
+#include "testsupport/picture.h"
+#include "testsupport/run_program.h"
+
+namespace dospc {
+namespace {
+
+using testing::Picture;
+
+bool have_tool(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Starts a child running argv with extra environment; its output goes to log.
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const std::string& log, int keep_fd = -1) {
+  pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+  int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int null = ::open("/dev/null", O_RDONLY);
+  ::dup2(null, 0);
+  ::dup2(out, 1);
+  ::dup2(out, 2);
+  if (keep_fd >= 0) ::fcntl(keep_fd, F_SETFD, 0);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  ::execvp(args[0], args.data());
+  ::_exit(127);
+}
+
+void stop(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  ::waitpid(pid, nullptr, 0);
+}
+
+// An X server of its own on a free display number (Xvfb picks it and
+// tells it through a pipe), ended with the object.
+class OwnXServer {
+ public:
+  OwnXServer(const std::string& dir, const std::string& screen) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
+                  "tcp"},
+                 {}, dir + "/xvfb.log", fds[1]);
+    ::close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~OwnXServer() { stop(pid_); }
+  OwnXServer(const OwnXServer&) = delete;
+  OwnXServer& operator=(const OwnXServer&) = delete;
+
+  // ":N", or empty when the server did not start.
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+uint32_t be32(const std::string& d, std::size_t at) {
+  auto b = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(d[at + i])); };
+  return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
+}
+
+// Decodes an X window dump of a 24-bit screen (32 bits a pixel).
+Picture read_xwd(const std::string& d) {
+  Picture p;
+  if (d.size() < 100) return p;
+  const uint32_t header = be32(d, 0), width = be32(d, 16), height = be32(d, 20);
+  const uint32_t lsb_first = be32(d, 28) == 0, bpp = be32(d, 44), line = be32(d, 48);
+  const uint32_t ncolors = be32(d, 76);
+  const std::size_t start = header + ncolors * 12;
+  if (bpp != 32 || d.size() < start + static_cast<std::size_t>(line) * height) return p;
+  p.width = static_cast<int>(width);
+  p.height = static_cast<int>(height);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      std::size_t at = start + static_cast<std::size_t>(y) * line + x * 4;
+      auto byte = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(d[at + i])); };
+      uint32_t v = lsb_first ? byte(0) | byte(1) << 8 | byte(2) << 16 : be32(d, at);
+      p.pixels.push_back(v & 0xFFFFFF);
+    }
+  return p;
+}
+
+Picture screenshot(const std::string& display, const std::string& dir) {
+  std::string file = dir + "/shot.xwd";
+  std::string cmd = "xwd -root -silent -display " + display + " > '" + file + "' 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) return {};
+  return read_xwd(testing::read_file(file));
+}
+
+// Whether screenshot row y shows row sy of the 720-pixel-wide text picture
+// between x 0 and x_end.
+bool same_row(const Picture& shot, int y, const Picture& text, int sy, int x_end) {
+  for (int x = 0; x < x_end; ++x)
+    if (shot.at(x, y) != text.at(x, sy)) return false;
+  return true;
+}
+
+// The rows of text lines first..last (1-based, 16 scan lines each) in the
+// screenshot: each must be one of the text picture's rows that the
+// stretch of 400 to 540 lines can have brought there. Returns the first
+// row that is not, or -1.
+int first_wrong_row(const Picture& shot, const Picture& text, int first, int last, int x_end) {
+  for (int y = 0; y < shot.height; ++y) {
+    int lo = y * 400 / 540, hi = ((y + 1) * 400 - 1) / 540;
+    if (lo < (first - 1) * 16 + 1 || hi > last * 16 - 2) continue;  // away from the rows' edges
+    bool ok = false;
+    for (int sy = lo; sy <= hi && !ok; ++sy) ok = same_row(shot, y, text, sy, x_end);
+    if (!ok) return y;
+  }
+  return -1;
+}
+
+// blinkdemo's first screen on a VGA in a window at magnification 1: the
+// window is 720 x 540, and its text is the 720 x 400 picture of 9 x 16
+// cells (the one the headless host draws), stretched to 4:3 with whole
+// pixels: every pixel a PC colour, nothing blended.
+TEST(WindowScreenshot, VgaTextIs720x400In9x16CellsStretchedSharply) {
+  for (const char* tool : {"Xvfb", "xwd"})
+    if (!have_tool(tool)) GTEST_SKIP() << tool << " is not installed";
+  std::string dir = testing::make_scratch_dir();
+  testing::ProgramRun headless = testing::run_program(
+      "blinkdemo", {.script = "snap first\ntype \\r\\r\n", .env = {{"DOSPC_TEXT_PNG", "yes"}}});
+  Picture text = testing::read_picture(headless.snap + "/first.png");
+  ASSERT_EQ(720, text.width);
+  ASSERT_EQ(400, text.height);
+
+  OwnXServer x(dir, "720x540x24");
+  ASSERT_FALSE(x.display().empty()) << testing::read_file(dir + "/xvfb.log");
+  std::vector<std::string> env = {"DISPLAY=" + x.display(), "DOSPC_DISPLAY=window", "DOSPC_SCALE=1",
+                                  "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"};
+#ifdef __SANITIZE_ADDRESS__
+  // The system's OpenGL libraries leak on their own; keep them out.
+  env.insert(env.end(), {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
+                         "ASAN_OPTIONS=detect_leaks=0"});
+#endif
+  pid_t program = spawn({DOSPC_BIN_DIR "/blinkdemo"}, env, dir + "/program.log");
+
+  // Rows 6 (inverse) and 20 (the prompt, left of the blinking cursor) do
+  // not blink; wait until the window shows them.
+  const int prompt_end = 30 * 9;
+  Picture shot;
+  int wrong = 0;
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+       std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+    shot = screenshot(x.display(), dir);
+    if (shot.width != 720 || shot.height != 540) continue;
+    wrong = std::max(first_wrong_row(shot, text, 6, 6, 720), first_wrong_row(shot, text, 20, 20, prompt_end));
+    if (wrong < 0) break;
+  }
+  stop(program);
+  ASSERT_EQ(720, shot.width) << testing::read_file(dir + "/program.log");
+  ASSERT_EQ(540, shot.height);
+  EXPECT_EQ(-1, wrong) << "screenshot row " << wrong << " is no row of the 720 x 400 text picture";
+  std::set<uint32_t> blended;
+  for (uint32_t c : shot.pixels)
+    if (std::find(kPcColors.begin(), kPcColors.end(), c) == kPcColors.end()) blended.insert(c);
+  EXPECT_TRUE(blended.empty()) << blended.size() << " colours that are no PC colour, such as "
+                               << std::hex << *blended.begin();
+}
+
+}  // namespace
+}  // namespace dospc
