@@ -3,6 +3,7 @@
 // the PC's display whatever the mode's pixel count.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,28 @@ struct CellSize {
 };
 CellSize fit_picture(int cols, int rows);
 
+// A picture in 8-bit RGB, three bytes a sample, row by row.
+struct RgbPicture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+// Scales video's framebuffer to width x height samples so that thin lines
+// stay visible. Scaling down, a sample is the average colour of the pixels
+// it covers, raised towards the brightest of them by as much as that colour
+// is rare in the sample's tile (8 x 8 samples, a terminal cell of symbols):
+// a one-pixel line on a dark ground keeps nearly its full brightness, while
+// a half-tone, whose bright colour covers half the tile, keeps nearly its
+// average. Scaling up repeats pixels. Returns an empty picture when the
+// framebuffer does not match the mode's size or a size is not positive.
+RgbPicture scale_keeping_lines(const Video& video, int width, int height, int reach);
+// The darkest and the brightest sample (0xRRGGBB) among the w x h samples
+// at (x, y) of p.
+struct Extremes {
+  uint32_t darkest = 0, brightest = 0;
+};
+Extremes sample_extremes(const RgbPicture& p, int x, int y, int w, int h);
+
 class PictureRenderer {
  public:
   virtual ~PictureRenderer() = default;
@@ -29,7 +52,7 @@ class PictureRenderer {
 };
 
 // Upper half blocks: the cell's foreground is the top half, its background
-// the bottom half; each half shows the average colour of the pixels it covers.
+// the bottom half; each half shows the colour scale_keeping_lines gives it.
 std::unique_ptr<PictureRenderer> make_half_block_renderer();
 // The best renderer this build has: libchafa where it was found, else half
 // blocks.

@@ -1,5 +1,5 @@
-// The picture renderer of a build with libchafa: block, half-block and
-// quadrant symbols chosen by chafa to follow the picture's shapes.
+// The picture renderer of a build with libchafa: block, quadrant and
+// box-drawing symbols chosen by chafa to follow the picture's shapes.
 #include <chafa.h>
 
 #include <optional>
@@ -9,6 +9,8 @@
 
 namespace dospc {
 namespace {
+
+constexpr int kCellSamples = 8;  // chafa's symbols are 8 x 8 samples
 
 void append_color(std::string& out, int layer, int rgb) {  // layer 38 fg, 48 bg
   if (rgb < 0) rgb = 0;  // no colour (transparent): black, as the screen around it
@@ -23,8 +25,11 @@ class ChafaRenderer : public PictureRenderer {
     // threads would cost more to wake than they save.
     chafa_set_n_threads(1);
     symbols_ = chafa_symbol_map_new();
+    // Box-drawing lines follow one-pixel lines; blocks, halves and quadrants
+    // follow areas. All are in every terminal font that has box drawing.
     chafa_symbol_map_add_by_tags(
         symbols_, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID |
+                                               CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BORDER |
                                                CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_QUAD));
   }
   ~ChafaRenderer() override {
@@ -39,25 +44,19 @@ class ChafaRenderer : public PictureRenderer {
     if (v.width <= 0 || v.height <= 0 || size.cols <= 0 || size.rows <= 0 ||
         v.framebuffer.size() < static_cast<std::size_t>(v.width) * v.height)
       return lines;
-    to_rgb(v);
+    // Chafa's cells are 8 x 8 samples; handing it the picture at exactly that
+    // size keeps the thin lines our own scaling kept. Lines thickened to
+    // three samples give chafa a shape it can match with a symbol.
+    RgbPicture p = scale_keeping_lines(v, size.cols * kCellSamples, size.rows * kCellSamples, 1);
+    if (p.rgb.empty()) return lines;
     ChafaCanvas* canvas = canvas_for(size);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb_.data(), v.width, v.height,
-                                 v.width * 3);
-    for (int y = 0; y < size.rows; ++y) lines.push_back(line(canvas, y, size.cols));
+    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, p.rgb.data(), p.width, p.height,
+                                 p.width * 3);
+    for (int y = 0; y < size.rows; ++y) lines.push_back(line(canvas, p, y, size.cols));
     return lines;
   }
 
  private:
-  void to_rgb(const Video& v) {
-    rgb_.resize(static_cast<std::size_t>(v.width) * v.height * 3);
-    for (std::size_t i = 0; i < rgb_.size() / 3; ++i) {
-      uint32_t c = v.palette[v.framebuffer[i] & 0x0F];
-      rgb_[i * 3] = static_cast<guint8>(c >> 16);
-      rgb_[i * 3 + 1] = static_cast<guint8>(c >> 8);
-      rgb_[i * 3 + 2] = static_cast<guint8>(c);
-    }
-  }
-
   // The canvas of this size, made anew when the size changed.
   ChafaCanvas* canvas_for(CellSize size) {
     if (canvas_ && size == canvas_size_) return canvas_;
@@ -74,17 +73,36 @@ class ChafaRenderer : public PictureRenderer {
     return canvas_;
   }
 
-  static std::string line(ChafaCanvas* canvas, int y, int cols) {
+  static int luma(int rgb) {
+    return 299 * (rgb >> 16 & 0xFF) + 587 * (rgb >> 8 & 0xFF) + 114 * (rgb & 0xFF);
+  }
+
+  // Chafa colours a symbol with the average of the samples it covers, which
+  // dims a line that crosses the symbol's shape only in part. The cell's
+  // brighter part shows its brightest sample and the darker part its
+  // darkest, so that a line keeps the brightness the scaling gave it.
+  static void sharpen(const RgbPicture& p, int col, int row, gunichar ch, gint& fg, gint& bg) {
+    if (ch == U' ') return;  // one colour only: the average is right
+    Extremes e = sample_extremes(p, col * kCellSamples, row * kCellSamples, kCellSamples,
+                                 kCellSamples);
+    const bool fg_brighter = luma(fg) >= luma(bg);
+    fg = static_cast<gint>(fg_brighter ? e.brightest : e.darkest);
+    bg = static_cast<gint>(fg_brighter ? e.darkest : e.brightest);
+  }
+
+  static std::string line(ChafaCanvas* canvas, const RgbPicture& p, int y, int cols) {
     std::string out;
     std::optional<int> fg, bg;
     for (int x = 0; x < cols; ++x) {
       gint cell_fg = 0, cell_bg = 0;
       chafa_canvas_get_colors_at(canvas, x, y, &cell_fg, &cell_bg);
+      const gunichar ch = chafa_canvas_get_char_at(canvas, x, y);
+      sharpen(p, x, y, ch, cell_fg, cell_bg);
       if (fg != cell_fg) append_color(out, 38, cell_fg);
       if (bg != cell_bg) append_color(out, 48, cell_bg);
       fg = cell_fg;
       bg = cell_bg;
-      append_utf8(out, chafa_canvas_get_char_at(canvas, x, y));
+      append_utf8(out, ch);
     }
     return out + "\x1b[0m";
   }
@@ -92,7 +110,6 @@ class ChafaRenderer : public PictureRenderer {
   ChafaSymbolMap* symbols_ = nullptr;
   ChafaCanvas* canvas_ = nullptr;
   CellSize canvas_size_;
-  std::vector<guint8> rgb_;
 };
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "host/terminal_picture.h"
-
 namespace dospc {
 namespace {
 
@@ -131,51 +129,6 @@ TEST_F(TextPainterTest, MonochromeScreenHidesWhatShowsNothing) {
   put(0, 2, ' ', 0x70);  // an inverse blank shows: the row is kept
   m.text.cursor_row = 0;
   EXPECT_EQ(final_screen_text(m), "\x1b[0m \x1b[0;4mB\x1b[0m\r\n\x1b[0m\r\n\x1b[0;7m \x1b[0m\r\n");
-}
-
-TEST(TerminalPicture, FitsTheDisplayShape) {
-  EXPECT_EQ(fit_picture(80, 25), (CellSize{66, 25}));
-  EXPECT_EQ(fit_picture(100, 30), (CellSize{80, 30}));
-  EXPECT_EQ(fit_picture(200, 30), (CellSize{80, 30}));
-  EXPECT_EQ(fit_picture(40, 100), (CellSize{40, 15}));
-}
-
-TEST(TerminalPicture, HalfBlocksAverageThePixelsTheyCover) {
-  Video v;
-  v.width = 4;
-  v.height = 4;
-  v.palette[1] = 0xFF0000;
-  v.palette[2] = 0x00FF00;
-  // Top half red, bottom half: left column green, right column half green.
-  v.framebuffer = {1, 1, 1, 1,
-                   1, 1, 1, 1,
-                   2, 2, 2, 0,
-                   2, 2, 2, 0};
-  auto lines = make_half_block_renderer()->render(v, {2, 1});
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0],
-            "\x1b[38;2;255;0;0m\x1b[48;2;0;255;0m\xe2\x96\x80"
-            "\x1b[48;2;0;127;0m\xe2\x96\x80\x1b[0m");
-  v.framebuffer.resize(3);  // not the mode's size: nothing drawn
-  EXPECT_TRUE(make_picture_renderer()->render(v, {2, 1}).empty());
-}
-
-TEST(TerminalPicture, EveryRendererFillsTheCellsAsked) {
-  Video v;
-  v.width = 64;
-  v.height = 48;
-  v.palette[15] = 0xFFFFFF;
-  v.framebuffer.assign(64 * 48, 0);
-  for (int i = 0; i < 48; ++i) v.framebuffer[i * 64 + i] = 15;  // a diagonal
-  for (auto& r : {make_half_block_renderer(), make_picture_renderer()}) {
-    auto lines = r->render(v, {16, 6});
-    ASSERT_EQ(lines.size(), 6u);
-    for (const std::string& line : lines) {
-      EXPECT_TRUE(line.ends_with("\x1b[0m"));
-      EXPECT_EQ(line.find('\n'), std::string::npos);
-    }
-    EXPECT_NE(lines[0], lines[5]);  // the diagonal moves across the rows
-  }
 }
 
 }  // namespace

@@ -1,0 +1,199 @@
+#include "host/terminal_picture.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/cp437.h"
+
+namespace dospc {
+namespace {
+
+int luma(uint32_t rgb) {  // 0..255
+  return static_cast<int>((299 * (rgb >> 16 & 0xFF) + 587 * (rgb >> 8 & 0xFF) + 114 * (rgb & 0xFF)) /
+                          1000);
+}
+
+// One cell of a rendered picture line.
+struct ShownCell {
+  uint32_t fg = 0, bg = 0;
+  char32_t symbol = U' ';
+  // The brightest colour the cell shows: its foreground where the symbol
+  // has ink, its background where it leaves any.
+  int brightness() const {
+    int b = 0;
+    if (symbol != U' ') b = luma(fg);
+    if (symbol != U'\u2588') b = std::max(b, luma(bg));
+    return b;
+  }
+};
+
+// Reads back a line of 24-bit SGR colours and symbols.
+std::vector<ShownCell> parse_line(std::string_view line) {
+  std::vector<ShownCell> cells;
+  uint32_t fg = 0, bg = 0;
+  while (!line.empty()) {
+    if (line[0] == '\x1b') {
+      std::size_t end = line.find('m');
+      std::string sgr(line.substr(2, end - 2));
+      unsigned layer = 0, r = 0, g = 0, b = 0;
+      if (std::sscanf(sgr.c_str(), "%u;2;%u;%u;%u", &layer, &r, &g, &b) == 4)
+        (layer == 38 ? fg : bg) = r << 16 | g << 8 | b;
+      line.remove_prefix(end + 1);
+      continue;
+    }
+    auto [c, len] = decode_utf8(line);
+    line.remove_prefix(std::max<std::size_t>(len, 1));
+    cells.push_back({fg, bg, c});
+  }
+  return cells;
+}
+
+// The sketch of the sample scene (the reference picture the spheretrace
+// tests guard) as the framebuffer it came from: dots and lines on black,
+// each colour of the picture a colour number.
+Video sample_sketch() {
+  Video v;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  const std::string path = DOSPC_SOURCE_DIR "/spheretrace/testdata/sample_vga_sketch.png";
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return v;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return v;
+  v.width = static_cast<int>(image.width);
+  v.height = static_cast<int>(image.height);
+  int colours = 1;  // colour 0 is black
+  for (std::size_t i = 0; i < rgb.size(); i += 3) {
+    const uint32_t c = static_cast<uint32_t>(rgb[i]) << 16 | rgb[i + 1] << 8 | rgb[i + 2];
+    int n = 0;
+    while (n < colours && v.palette[n] != c) ++n;
+    if (n == colours && colours < 16) v.palette[colours++] = c;
+    v.framebuffer.push_back(static_cast<uint8_t>(n));
+  }
+  return v;
+}
+
+// At 80 x 25 a cell covers about 10 x 19 pixels, and a one-pixel line
+// averaged over it keeps a fifth of its brightness at most (the grey
+// 17-42 of a white line that made the sketch nearly invisible). The line
+// counts as seen where its cells show at least half the brightness of its
+// colour: more than twice such an average, and far from the black around
+// it. Cells with no line pixel in or next to them must stay black.
+TEST(TerminalPicture, OnePixelOutlineStaysClearlyBrighterThanTheBackground) {
+  constexpr int kBlack = 16;
+  Video v = sample_sketch();
+  ASSERT_EQ(640 * 480, static_cast<int>(v.framebuffer.size()));
+  const CellSize size = fit_picture(80, 25);
+  // The brightness of the brightest line pixel within the cells [col0,
+  // col1] x [row0, row1]; 0 when there is none.
+  auto line_in = [&](int col0, int col1, int row0, int row1) {
+    int brightest = 0;
+    for (int y = row0 * v.height / size.rows; y < (row1 + 1) * v.height / size.rows; ++y)
+      for (int x = col0 * v.width / size.cols; x < (col1 + 1) * v.width / size.cols; ++x)
+        brightest = std::max(brightest, luma(v.palette[v.framebuffer[y * v.width + x]]));
+    return brightest;
+  };
+  for (auto& renderer : {make_picture_renderer(), make_half_block_renderer()}) {
+    std::vector<std::string> lines = renderer->render(v, size);
+    ASSERT_EQ(size.rows, static_cast<int>(lines.size()));
+    int outline_cells = 0;
+    for (int row = 0; row < size.rows; ++row) {
+      std::vector<ShownCell> cells = parse_line(lines[row]);
+      ASSERT_EQ(size.cols, static_cast<int>(cells.size()));
+      for (int col = 0; col < size.cols; ++col) {
+        SCOPED_TRACE(testing::Message() << "cell " << col << "," << row);
+        const int shown = cells[col].brightness();
+        if (int line = line_in(col, col, row, row)) {
+          ++outline_cells;
+          EXPECT_GE(shown, line / 2);
+        } else if (!line_in(std::max(col - 1, 0), std::min(col + 1, size.cols - 1),
+                            std::max(row - 1, 0), std::min(row + 1, size.rows - 1))) {
+          EXPECT_LE(shown, kBlack);
+        }
+      }
+    }
+    EXPECT_GT(outline_cells, 100);  // the horizon alone crosses 66 cells
+  }
+}
+
+TEST(TerminalPicture, ScalingKeepsLinesAndHalfTones) {
+  // 64 x 48 pixels: a one-pixel line across a black left half, a half-tone
+  // (every other pixel lit) in the right half; scaled to 16 x 8 samples.
+  Video v;
+  v.width = 64;
+  v.height = 48;
+  v.palette[15] = 0xFFFFFF;
+  v.framebuffer.assign(64 * 48, 0);
+  for (int x = 0; x < 32; ++x) v.framebuffer[20 * 64 + x] = 15;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 32; x < 64; ++x) v.framebuffer[y * 64 + x] = (x + y) % 2 ? 15 : 0;
+  RgbPicture p = scale_keeping_lines(v, 16, 8, 0);
+  ASSERT_EQ(16, p.width);
+  ASSERT_EQ(8, p.height);
+  auto at = [&](int x, int y) { return static_cast<int>(p.rgb[(y * 16 + x) * 3]); };
+  for (int x = 0; x < 8; ++x) {
+    SCOPED_TRACE(x);
+    EXPECT_GE(at(x, 3), 200);  // the line's row: a sixth of it lit, shown near white
+    EXPECT_EQ(0, at(x, 2));
+    for (int y = 0; y < 8; ++y) EXPECT_NEAR(at(x + 8, y), 128, 24);  // the half-tone stays grey
+  }
+  // Scaling up repeats pixels: nothing is blended.
+  RgbPicture up = scale_keeping_lines(v, 128, 96, 0);
+  EXPECT_EQ(255, up.rgb[(41 * 128 + 10) * 3]);
+  EXPECT_EQ(0, up.rgb[(42 * 128 + 10) * 3]);
+  v.framebuffer.resize(3);  // not the mode's size: nothing
+  EXPECT_TRUE(scale_keeping_lines(v, 16, 8, 0).rgb.empty());
+}
+
+TEST(TerminalPicture, FitsTheDisplayShape) {
+  EXPECT_EQ(fit_picture(80, 25), (CellSize{66, 25}));
+  EXPECT_EQ(fit_picture(100, 30), (CellSize{80, 30}));
+  EXPECT_EQ(fit_picture(200, 30), (CellSize{80, 30}));
+  EXPECT_EQ(fit_picture(40, 100), (CellSize{40, 15}));
+}
+
+TEST(TerminalPicture, HalfBlocksShowTheTopAndBottomHalves) {
+  Video v;
+  v.width = 4;
+  v.height = 4;
+  v.palette[1] = 0xFF0000;
+  v.palette[2] = 0x00FF00;
+  // Top half red, bottom half: left column green, right column black.
+  v.framebuffer = {1, 1, 1, 1,
+                   1, 1, 1, 1,
+                   2, 2, 0, 0,
+                   2, 2, 0, 0};
+  auto lines = make_half_block_renderer()->render(v, {2, 1});
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0],
+            "\x1b[38;2;255;0;0m\x1b[48;2;0;255;0m\xe2\x96\x80"
+            "\x1b[48;2;0;0;0m\xe2\x96\x80\x1b[0m");
+  v.framebuffer.resize(3);  // not the mode's size: nothing drawn
+  EXPECT_TRUE(make_picture_renderer()->render(v, {2, 1}).empty());
+}
+
+TEST(TerminalPicture, EveryRendererFillsTheCellsAsked) {
+  Video v;
+  v.width = 64;
+  v.height = 48;
+  v.palette[15] = 0xFFFFFF;
+  v.framebuffer.assign(64 * 48, 0);
+  for (int i = 0; i < 48; ++i) v.framebuffer[i * 64 + i] = 15;  // a diagonal
+  for (auto& r : {make_half_block_renderer(), make_picture_renderer()}) {
+    auto lines = r->render(v, {16, 6});
+    ASSERT_EQ(lines.size(), 6u);
+    for (const std::string& line : lines) {
+      EXPECT_TRUE(line.ends_with("\x1b[0m"));
+      EXPECT_EQ(line.find('\n'), std::string::npos);
+      EXPECT_EQ(16u, parse_line(line).size());
+    }
+    EXPECT_NE(lines[0], lines[5]);  // the diagonal moves across the rows
+  }
+}
+
+}  // namespace
+}  // namespace dospc
