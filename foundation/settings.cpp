@@ -150,6 +150,11 @@ std::optional<Settings> read_settings(const std::function<const char*(const char
     if (t != "yes" && t != "no") return bad("DOSPC_TEXT_PNG", v, "yes or no");
     s.text_png = t == "yes";
   }
+  if (const char* v = getenv("DOSPC_WINDOW_KEEP"); v && *v) {
+    std::string_view k = v;
+    if (k != "yes" && k != "no") return bad("DOSPC_WINDOW_KEEP", v, "yes or no");
+    s.window_keep = k == "yes";
+  }
   return s;
 }
 

@@ -28,6 +28,7 @@ struct Settings {
   int scale = 0;         // window magnification; 0: fitted to the display
   Phosphor phosphor = Phosphor::green;  // the monochrome monitor's colour
   bool text_png = false;  // headless snapshots draw the text screen into NAME.png
+  bool window_keep = false;  // the window stays open on the last screen after the end
 };
 
 // Reads the settings through getenv (a parameter so tests can pass a map).

@@ -28,6 +28,7 @@ TEST(Settings, DefaultsWithEmptyEnvironment) {
   EXPECT_EQ(s->printer, "lpt1.prn");
   EXPECT_EQ(s->phosphor, Phosphor::green);
   EXPECT_FALSE(s->text_png);
+  EXPECT_FALSE(s->window_keep);
 }
 
 TEST(Settings, GoodValues) {
@@ -35,7 +36,7 @@ TEST(Settings, GoodValues) {
   auto s = read({{"DOSPC_DISPLAY", "headless"}, {"DOSPC_ADAPTER", "herc"}, {"DOSPC_MOUSE", "none"},
                  {"DOSPC_HEAP", "259499"}, {"DOSPC_DISKS", "1024/16/63,615/4/17"},
                  {"DOSPC_PRINTER", "|lpr"}, {"DOSPC_SCALE", "3"}, {"DOSPC_PHOSPHOR", "amber"},
-                 {"DOSPC_TEXT_PNG", "yes"}},
+                 {"DOSPC_TEXT_PNG", "yes"}, {"DOSPC_WINDOW_KEEP", "yes"}},
                 error);
   ASSERT_TRUE(s) << error;
   EXPECT_EQ(s->display, DisplayChoice::headless);
@@ -51,6 +52,7 @@ TEST(Settings, GoodValues) {
   EXPECT_EQ(s->phosphor, Phosphor::amber);
   EXPECT_TRUE(s->text_png);
   EXPECT_EQ(read({{"DOSPC_ADAPTER", "mda"}}, error)->adapter, Adapter::mda);
+  EXPECT_TRUE(s->window_keep);
 }
 
 TEST(Settings, BadValuesNameTheVariable) {
@@ -60,7 +62,7 @@ TEST(Settings, BadValuesNameTheVariable) {
       {"DOSPC_DISKS", "256"},      {"DOSPC_DISKS", "1025/16/63"}, {"DOSPC_DISKS", "10/0/17"},
       {"DOSPC_DISKS", "10/4/64"},  {"DOSPC_DISKS", "10/4"},    {"DOSPC_DISKS", "10/4/17,"},
       {"DOSPC_SCALE", "0"},        {"DOSPC_PRINTER", "|"},     {"DOSPC_PHOSPHOR", "blue"},
-      {"DOSPC_TEXT_PNG", "1"},
+      {"DOSPC_TEXT_PNG", "1"},     {"DOSPC_WINDOW_KEEP", "1"},
   };
   for (const auto& [name, value] : cases) {
     SCOPED_TRACE(std::string(name) + "=" + value);

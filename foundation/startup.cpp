@@ -35,6 +35,7 @@ std::unique_ptr<Host> make_host(const Settings& s, std::string& error) {
     options.scale = s.scale;
     options.snapshot_dir = s.snapshot;
     options.adapter = s.adapter;
+    options.keep_last_screen = s.window_keep;
     return make_window_host(options, error);
   }
   TerminalOptions options;

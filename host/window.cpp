@@ -1,11 +1,13 @@
 // The window host and the window view (SDL2).
 #include <errno.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "host/snapshot.h"
+#include "host/terminal_screen.h"
 #include "host/window_host.h"
 
 namespace dospc {
@@ -168,11 +170,44 @@ std::optional<int> WindowHost::keyboard_interrupt(Machine& m) {
 
 void WindowHost::beep(const Machine&) { audio_.beep(); }
 
-void WindowHost::finish(Machine& m, int) {
+void WindowHost::finish(Machine& m, int code) {
   audio_.set_tone(0);
+  print_last_screen(m);
   if (close_reported_) return;
   presenter_.refresh(m, true);
   audio_.drain(1000);  // a beep just before the end is still heard, as on the PC
+  if (options_.keep_last_screen) keep_open(m, code);
+}
+
+// The window closes at the end; the terminal the program was started from
+// keeps its last text screen, as the terminal host leaves it.
+void WindowHost::print_last_screen(const Machine& m) const {
+  if (options_.terminal_fd < 0 || !::isatty(options_.terminal_fd)) return;
+  const std::string text = final_screen_text(m);
+  for (std::string_view rest = text; !rest.empty();) {
+    ssize_t n = ::write(options_.terminal_fd, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal is gone
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void WindowHost::keep_open(const Machine& m, int code) {
+  screen_.set_title(window_title() + ": ended with exit code " + std::to_string(code) +
+                    " - press a key or close the window");
+  // Keys pressed while the program ran were its own.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+  for (;;) {
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, static_cast<int>(kFrameMs))) {
+      presenter_.refresh(m, false);  // blinking goes on
+      continue;
+    }
+    if (e.type == SDL_KEYDOWN || e.type == SDL_QUIT) return;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) return;
+    if (needs_redraw(e)) presenter_.refresh(m, true);
+  }
 }
 
 // The window's title says what became of a screenshot for a while; the

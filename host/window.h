@@ -14,6 +14,12 @@ struct WindowOptions {
   int scale = 0;             // magnification; 0 fits the display
   std::string snapshot_dir;  // where the screenshot key writes; empty: none
   Adapter adapter = Adapter::vga;  // sizes the window to the adapter's text screen
+  // After the program's end the window stays open on its last screen until
+  // a key or the window's closing.
+  bool keep_last_screen = false;
+  // Where the last text screen is printed at the end when it is a terminal
+  // (as the terminal host leaves it); -1: nowhere.
+  int terminal_fd = 1;
 };
 
 // Builds the host. Returns nullptr and sets error when no display can be

@@ -79,6 +79,7 @@ class WindowHost : public Host {
 
   const Frame& frame() const { return presenter_.frame(); }
   std::string title() const { return screen_.title(); }
+  uint32_t window_id() const { return screen_.window_id(); }
 
  private:
   // Takes the events waiting (after waiting up to wait_ms for the first).
@@ -87,6 +88,8 @@ class WindowHost : public Host {
   void after_events(const Machine& m);
   void screenshot(const Machine& m);
   void title_notice(const std::string& notice);
+  void print_last_screen(const Machine& m) const;
+  void keep_open(const Machine& m, int code);
 
   SdlVideo video_;  // first member: let go of after the window
   WindowOptions options_;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "host/cp437.h"
 #include "host/keys.h"
@@ -19,6 +20,61 @@ namespace {
 bool env_set(const char* name) {
   const char* v = std::getenv(name);
   return v && *v;
+}
+
+// Standard error sent to /dev/null while an object lives. The libraries
+// under SDL print their own complaints straight to file descriptor 2: audio
+// back ends (ALSA above all) when a machine has no sound card, Wayland when
+// XDG_RUNTIME_DIR is not set, X11 and graphics drivers when a display does
+// not answer. None of that is for the user, whose terminal may be showing
+// the program's screen.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, 2);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// SDL's own log messages would reach standard error too.
+void drop_log(void*, int, SDL_LogPriority, const char*) {}
+
+// The video back ends that show a window to a person, in SDL's order, with
+// the variable that names their display. SDL would otherwise fall back to
+// its off-screen back end, where a window is drawn but never seen.
+struct VideoBackEnd {
+  const char* driver;
+  const char* variable;
+  const char* server;
+};
+constexpr VideoBackEnd kRealBackEnds[] = {{"x11", "DISPLAY", "X server"},
+                                          {"wayland", "WAYLAND_DISPLAY", "Wayland compositor"}};
+
+// Starts SDL's video system on driver. Returns nullopt on success, else
+// why it did not start.
+std::optional<std::string> start_video(const std::string& driver) {
+  // Over an empty SDL_VIDEODRIVER too, with which SDL would try them all.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return std::nullopt;
+  for (const VideoBackEnd& b : kRealBackEnds)
+    if (driver == b.driver)
+      return std::string("the ") + b.server + " of " + b.variable + "=" + std::getenv(b.variable) +
+             " does not answer";
+  std::string why = SDL_GetError();
+  return why.empty() ? "the video back end " + driver + " cannot start" : why;
 }
 
 }  // namespace
@@ -40,16 +96,33 @@ std::optional<std::string> SdlVideo::open(bool install_signal_handlers) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, install_signal_handlers ? "0" : "1");
   // A hidden window must not keep the screen saver away.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::string why = SDL_GetError();
-    return why.empty() ? std::string("the video system cannot start") : why;
+  SDL_LogSetOutputFunction(drop_log, nullptr);
+  QuietStderr quiet;
+  // A back end the user names in SDL_VIDEODRIVER is the only one tried,
+  // whatever it is (the tests use the off-screen one).
+  std::vector<std::string> drivers;
+  if (env_set("SDL_VIDEODRIVER")) {
+    drivers.push_back(std::getenv("SDL_VIDEODRIVER"));
+  } else {
+    for (const VideoBackEnd& b : kRealBackEnds)
+      if (env_set(b.variable)) drivers.push_back(b.driver);
   }
-  held_ = true;
-  return std::nullopt;
+  std::string why;
+  for (const std::string& driver : drivers) {
+    auto failed = start_video(driver);
+    if (!failed) {
+      held_ = true;
+      return std::nullopt;
+    }
+    why += (why.empty() ? "" : "; ") + *failed;
+  }
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();  // what the attempts opened (D-Bus)
+  return why;
 }
 
 SdlVideo::~SdlVideo() {
   if (!held_) return;
+  QuietStderr quiet;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // The last user of SDL lets go of everything, its D-Bus connection too.
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -78,6 +151,7 @@ SdlScreen::~SdlScreen() {
 
 bool SdlScreen::open(const std::string& title, int scale, bool visible, std::string& error,
                      FrameSize base) {
+  QuietStderr quiet;  // graphics drivers report what they lack as they load
   base_ = base;
   int s = scale > 0 ? scale : fitted_scale(base);
   Uint32 flags = SDL_WINDOW_RESIZABLE | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
@@ -111,6 +185,10 @@ void SdlScreen::hide() {
   if (!window_ || !shown_) return;
   SDL_HideWindow(window_);
   shown_ = false;
+}
+
+void SdlScreen::set_title(const std::string& title) {
+  if (window_) SDL_SetWindowTitle(window_, title.c_str());
 }
 
 uint32_t SdlScreen::window_id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
@@ -292,29 +370,6 @@ namespace {
 
 constexpr int kSampleRate = 44100;
 
-// Standard error sent to /dev/null while an object lives: audio back ends
-// (ALSA above all) print their own complaints when a machine has no sound
-// card, and a silent speaker is no reason to clutter the user's terminal.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = ::dup(2);
-    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
-    if (null >= 0) ::close(null);
-  }
-  ~QuietStderr() {
-    if (saved_ < 0) return;
-    ::dup2(saved_, 2);
-    ::close(saved_);
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-};
 constexpr int kBeepGapMs = 40;      // silence after each beep, so two beeps are two
 constexpr int16_t kAmplitude = 6000;  // a square wave is loud; keep it moderate
 
@@ -322,6 +377,7 @@ constexpr int16_t kAmplitude = 6000;  // a square wave is loud; keep it moderate
 
 SpeakerAudio::~SpeakerAudio() {
   if (!device_) return;
+  QuietStderr quiet;
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -91,7 +91,7 @@ class WindowHostTest : public ::testing::Test {
     env_.set("SDL_AUDIODRIVER", "dummy");
     snap_dir_ = testing::make_scratch_dir();
     std::string error;
-    host_ = make_window_host({1, snap_dir_}, error);
+    host_ = make_window_host({.scale = 1, .snapshot_dir = snap_dir_, .terminal_fd = -1}, error);
     if (!host_) GTEST_SKIP() << "no offscreen video: " << error;
     window_ = dynamic_cast<WindowHost*>(host_.get());
     ASSERT_NE(nullptr, window_);
@@ -281,6 +281,39 @@ TEST_F(WindowHostTest, ScreenshotWithoutFolderSaysSoInTheTitle) {
   EXPECT_NE(std::string::npos, window_->title().find("DOSPC_SNAPSHOT is not set")) << window_->title();
 }
 
+TEST_F(WindowHostTest, KeptWindowShowsTheExitCodeUntilAKey) {
+  host_.reset();
+  std::string error;
+  host_ = make_window_host({.scale = 1, .keep_last_screen = true, .terminal_fd = -1}, error);
+  ASSERT_NE(nullptr, host_) << error;
+  window_ = dynamic_cast<WindowHost*>(host_.get());
+  ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_TIMER));
+  // A key pressed while the program ran was the program's: it does not close.
+  push(key(SDLK_RETURN));
+  // A while after the end, the title is read and a key pressed.
+  struct Later {
+    uint32_t window_id;
+    std::string title;
+    bool pressed = false;
+  } later{window_->window_id()};
+  auto press = [](Uint32, void* p) -> Uint32 {
+    auto* l = static_cast<Later*>(p);
+    if (SDL_Window* w = SDL_GetWindowFromID(l->window_id)) l->title = SDL_GetWindowTitle(w);
+    l->pressed = true;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_SPACE;
+    SDL_PushEvent(&e);
+    return 0;
+  };
+  SDL_TimerID timer = SDL_AddTimer(200, press, &later);
+  host_->finish(m_, 3);
+  SDL_RemoveTimer(timer);
+  SDL_QuitSubSystem(SDL_INIT_TIMER);
+  EXPECT_TRUE(later.pressed);
+  EXPECT_NE(std::string::npos, later.title.find("ended with exit code 3")) << later.title;
+}
+
 // The bursts of sound in 16-bit samples: start, length and frequency.
 struct Burst {
   double start_s, length_s, hz;
@@ -311,7 +344,7 @@ TEST_F(WindowHostTest, SpeakerToneAndBeepsAsSquareWaves) {
   env_.set("SDL_AUDIODRIVER", "disk");
   env_.set("SDL_DISKAUDIOFILE", raw_path.c_str());
   std::string error;
-  host_ = make_window_host({1, ""}, error);
+  host_ = make_window_host({.scale = 1, .terminal_fd = -1}, error);
   ASSERT_NE(nullptr, host_) << error;
   m_.speaker_hz = 1000;
   host_->present(m_);

@@ -1,0 +1,155 @@
+#include "testsupport/desktop.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace dospc::testing {
+namespace {
+
+bool have(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+}  // namespace
+
+// ---- tmux ----
+
+bool TmuxSession::available() { return have("tmux"); }
+
+TmuxSession::TmuxSession(int cols, int rows, const std::string& command) {
+  static std::atomic<int> counter{0};
+  socket_ = "dospc-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  tmux("new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -s t " +
+       quoted(command));
+}
+
+TmuxSession::~TmuxSession() { tmux("kill-server"); }
+
+std::string TmuxSession::tmux(const std::string& args) {
+  std::string cmd = "env -u TMUX tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null";
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+std::vector<std::string> TmuxSession::lines(bool escapes) {
+  std::string text = tmux(std::string("capture-pane -p -J") + (escapes ? " -e" : "") + " -t t");
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  for (std::size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) {
+    std::string line = text.substr(at, nl - at);
+    if (!escapes) line.erase(line.find_last_not_of(' ') + 1);
+    out.push_back(line);
+  }
+  return out;
+}
+
+bool TmuxSession::shows(const std::string& text) {
+  for (const std::string& line : lines())
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+bool TmuxSession::wait_for(const std::string& text, std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (!shows(text)) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+void TmuxSession::keys(const std::string& names) { tmux("send-keys -t t " + names); }
+
+void TmuxSession::type(const std::string& text) { tmux("send-keys -t t -l -- " + quoted(text)); }
+
+// ---- Xvfb ----
+
+bool XvfbServer::available() { return have("Xvfb"); }
+
+XvfbServer::XvfbServer() {
+  int fds[2];
+  if (::pipe(fds) != 0) return;
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::close(fds[0]);
+    int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    std::string fd = std::to_string(fds[1]);
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  // Xvfb writes the display number it took once it accepts clients.
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  while (pid_ > 0 && ::poll(&p, 1, 10000) > 0) {
+    char c;
+    if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  ::close(fds[0]);
+  if (!number.empty()) display_ = ":" + number;
+}
+
+XvfbServer::~XvfbServer() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  ::waitpid(pid_, nullptr, 0);
+}
+
+std::string unused_display() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (int n = 100 + ::getpid() % 400;; ++n) {
+    std::string num = std::to_string(n);
+    if (!fs::exists("/tmp/.X11-unix/X" + num, ec) && !fs::exists("/tmp/.X" + num + "-lock", ec))
+      return ":" + num;
+  }
+}
+
+std::map<std::string, std::string> sdl_leak_checker_env(const std::string& dir) {
+#ifdef __SANITIZE_ADDRESS__
+  if (std::FILE* f = std::fopen((dir + "/lsan.supp").c_str(), "w")) {
+    std::fputs("leak:libdbus-1.so\n", f);
+    std::fclose(f);
+  }
+  return {{"SDL_RENDER_DRIVER", "software"},
+          {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
+          {"LSAN_OPTIONS", "print_suppressions=0:suppressions=" + dir + "/lsan.supp"}};
+#else
+  (void)dir;
+  return {};
+#endif
+}
+
+std::string sdl_leak_checker_words(const std::string& dir) {
+  std::string words;
+  for (const auto& [name, value] : sdl_leak_checker_env(dir)) words += name + "=" + quoted(value) + " ";
+  return words;
+}
+
+}  // namespace dospc::testing
