@@ -79,7 +79,6 @@ class WindowHost : public Host {
 
   const Frame& frame() const { return presenter_.frame(); }
   std::string title() const { return screen_.title(); }
-  uint32_t window_id() const { return screen_.window_id(); }
 
  private:
   // Takes the events waiting (after waiting up to wait_ms for the first).

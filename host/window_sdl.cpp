@@ -187,10 +187,6 @@ void SdlScreen::hide() {
   shown_ = false;
 }
 
-void SdlScreen::set_title(const std::string& title) {
-  if (window_) SDL_SetWindowTitle(window_, title.c_str());
-}
-
 uint32_t SdlScreen::window_id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
 void SdlScreen::set_title(const std::string& title) {

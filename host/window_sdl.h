@@ -63,7 +63,6 @@ class SdlScreen {
   void hide();
   bool shown() const { return shown_; }
   uint32_t window_id() const;
-  void set_title(const std::string& title);
 
   // Shows frame in the window now. sharp scales it to the 4:3 frame with
   // the nearest pixel (text stays crisp); otherwise it is repeated to whole

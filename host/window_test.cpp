@@ -292,13 +292,13 @@ TEST_F(WindowHostTest, KeptWindowShowsTheExitCodeUntilAKey) {
   push(key(SDLK_RETURN));
   // A while after the end, the title is read and a key pressed.
   struct Later {
-    uint32_t window_id;
+    WindowHost* window;
     std::string title;
     bool pressed = false;
-  } later{window_->window_id()};
+  } later{window_};
   auto press = [](Uint32, void* p) -> Uint32 {
     auto* l = static_cast<Later*>(p);
-    if (SDL_Window* w = SDL_GetWindowFromID(l->window_id)) l->title = SDL_GetWindowTitle(w);
+    l->title = l->window->title();
     l->pressed = true;
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
