@@ -168,12 +168,12 @@ void console_reset() {
 }
 
 void con_clear() {
-  check_break();
   Machine& m = machine();
   m.text.fill(window(), ' ', m.console.attribute);
   m.text.cursor_col = window().left;
   m.text.cursor_row = window().top;
   after_output();
+  check_break();
 }
 
 void con_goto(int col, int row) {
@@ -213,15 +213,19 @@ void con_text_mode(int /*mode*/) {
   after_output();
 }
 
+// Every output is written whole before the console looks at the break
+// line, as a Pascal Write or WriteLn hands its text to the console at once.
 void con_write(std::string_view text) {
-  check_break();
   console_put_text(text);
   // Keys typed meanwhile reach the buffer; a Ctrl-Break among them stops
-  // the program at its next output or key read.
+  // the program here.
   if (auto code = host().keyboard_interrupt(machine())) program_exit(*code);
+  check_break();
 }
 
 void con_write(char c) { con_write(std::string_view(&c, 1)); }
+
+void con_write_line(std::string_view text) { con_write(std::string(text) + "\r\n"); }
 
 void con_write_int(long value, int width) {
   std::string digits = std::to_string(value);

@@ -2,9 +2,10 @@
 // Positions are 1-based (column, row) within the current window, initially
 // the whole 80 x 25 screen. Text is code page 437 bytes.
 //
-// When Ctrl-Break was pressed and the break check is on, the next output or
-// key read empties the keyboard buffer, writes "^C" and a line end, and ends
-// the program with exit code 255.
+// When Ctrl-Break was pressed and the break check is on, the end of the
+// next output (each call's text is written whole first) or the next key
+// read empties the keyboard buffer, writes "^C" and a line end, and ends the
+// program with exit code 255.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +42,8 @@ void con_write(char c);
 void con_write_int(long value, int width = 0);
 // Carriage return and line feed.
 void con_write_line();
+// The text, then carriage return and line feed, as one output.
+void con_write_line(std::string_view text);
 
 // Reads a line with echo (Backspace deletes, Esc empties, Enter ends it and
 // goes to the next row) and drops it.

@@ -203,13 +203,14 @@ TEST_F(ConsoleTest, ReadKeyWaitsForInputThatArrivesLater) {
   EXPECT_GE(m().clock.now_ms(), 24u);  // empty polls let virtual time pass
 }
 
-TEST_F(ConsoleTest, CtrlBreakWithCheckOnStopsAtNextOutput) {
+TEST_F(ConsoleTest, CtrlBreakWithCheckOnStopsAtTheEndOfTheNextOutput) {
   type_keys("abc");
   m().keyboard.press_ctrl_break();
-  int code = run_as_program([] { con_write("x"); });
+  int code = run_as_program([] { con_write_line("x"); });
   EXPECT_EQ(code, 255);
-  EXPECT_EQ(screen_row(1), "^C");
-  EXPECT_EQ(con_where_row(), 2);
+  EXPECT_EQ(screen_row(1), "x");
+  EXPECT_EQ(screen_row(2), "^C");
+  EXPECT_EQ(con_where_row(), 3);
   EXPECT_TRUE(m().keyboard.empty());
 }
 
@@ -221,7 +222,7 @@ TEST_F(ConsoleTest, CtrlBreakWithCheckOnStopsAtKeyRead) {
   EXPECT_EQ(code, 255);
 }
 
-TEST_F(ConsoleTest, CtrlBreakDuringOutputStopsAtTheNextOutput) {
+TEST_F(ConsoleTest, CtrlBreakDuringOutputStopsAtItsEnd) {
   int writes = 0;
   host_->on_interrupt = [&](Machine& mm) {
     if (++writes == 2) mm.keyboard.press_ctrl_break();

@@ -26,6 +26,18 @@ void printer_put_byte_slow(uint8_t b) {
   m.trace_event("print", {trace_num("bytes", static_cast<long long>(m.printer.take_unreported()))});
 }
 
+BreakHandler get_break_vector() { return machine().keyboard.break_vector(); }
+
+void set_break_vector(BreakHandler handler) { machine().keyboard.set_break_vector(handler); }
+
+void poke_byte(uint16_t segment, uint16_t offset, uint8_t value) {
+  Machine& m = machine();
+  m.trace_event("poke", {trace_num("segment", segment), trace_num("offset", offset),
+                         trace_num("value", value)});
+  constexpr uint32_t kBiosVideoMode = 0x0449;  // 0040h:0049h
+  if ((static_cast<uint32_t>(segment) << 4) + offset == kBiosVideoMode) m.bios_video_mode = value;
+}
+
 void bios_disk_service(Regs& regs) {
   Machine& m = machine();
   DiskRegs disk{regs.ax, regs.cx, regs.dx, false};

@@ -48,6 +48,7 @@ std::unique_ptr<Machine> make_machine(const Settings& s, bool virtual_time, std:
   auto m = std::make_unique<Machine>(virtual_time);
   m->video.adapter = s.adapter;
   m->video.phosphor = s.phosphor;
+  m->mouse_driver.installed = s.mouse_present;
   m->heap = Heap(s.heap);
   m->disks = s.disks ? *s.disks : host_disks();
   m->printer.attach(make_printer_sink(s.printer));

@@ -86,7 +86,7 @@ class HeadlessHost : public Host {
   // sees every press.
   void run_script(Machine& m) {
     if (release_) {
-      set_button(m, *release_, false);
+      m.mouse_button(*release_, false);
       release_.reset();
       return;
     }
@@ -112,14 +112,11 @@ class HeadlessHost : public Host {
     using Kind = ScriptEvent::Kind;
     switch (ev.kind) {
       case Kind::ctrl_break: m.keyboard.press_ctrl_break(); break;
-      case Kind::mouse_move:
-        m.mouse.x = ev.x;
-        m.mouse.y = ev.y;
-        break;
-      case Kind::mouse_down: set_button(m, ev.button, true); break;
-      case Kind::mouse_up: set_button(m, ev.button, false); break;
+      case Kind::mouse_move: m.mouse_moved(ev.x, ev.y); break;
+      case Kind::mouse_down: m.mouse_button(ev.button, true); break;
+      case Kind::mouse_up: m.mouse_button(ev.button, false); break;
       case Kind::mouse_click:
-        set_button(m, ev.button, true);
+        m.mouse_button(ev.button, true);
         release_ = ev.button;
         break;
       case Kind::wait: wait_until_ = m.clock.now_ms() + ev.ms; break;
@@ -128,10 +125,6 @@ class HeadlessHost : public Host {
         break;
       case Kind::keys: break;
     }
-  }
-
-  static void set_button(Machine& m, MouseButton b, bool down) {
-    (b == MouseButton::left ? m.mouse.left : m.mouse.right) = down;
   }
 
   // Without a script, standard input is typed as keys, read whenever the

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/snapshot.h"
 #include "testsupport/run_program.h"
 
 namespace dospc {
@@ -39,6 +40,23 @@ TEST(Headless, EachButtonChangeIsSeenAtItsOwnPoll) {
   EXPECT_EQ(m.mouse.y, 20);
   EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{
                       {true, false}, {false, false}, {false, true}, {false, false}, {false, false}}));
+}
+
+// Mouse lines are the hardware: the driver counts their presses, and the
+// snapshot's JSON tells the driver's state.
+TEST(Headless, MouseLinesReachTheDriver) {
+  std::unique_ptr<Host> host = host_with_script("mouse move 10 20\nmouse click left\nmouse down right\n");
+  Machine m;
+  m.mouse_driver.reset(640, 200);
+  m.mouse_driver.show();
+  for (int poll = 0; poll < 3; ++poll) ASSERT_FALSE(host->pump(m));
+  EXPECT_EQ(m.mouse_driver.take_presses(0).count, 1);
+  EXPECT_EQ(m.mouse_driver.buttons(), 2);
+  std::string json = snapshot_json(m);
+  EXPECT_NE(json.find("\"mouse\":{\"installed\":true,\"x\":10,\"y\":20,\"buttons\":2,"
+                      "\"shown\":true,\"hot_x\":0,\"hot_y\":0,\"shape\":[\"7FFF\""),
+            std::string::npos)
+      << json;
 }
 
 // The 10 seconds of grace for a program that still waits start when the

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace dospc {
+#include "machine/mouse_driver.h"
 
-enum class MouseButton { left, right };
+namespace dospc {
 
 struct ScriptEvent {
   enum class Kind { keys, ctrl_break, mouse_move, mouse_down, mouse_up, mouse_click, wait, snap };

@@ -24,6 +24,29 @@ bool write_text_png(const Machine& m, const std::string& path) {
   return write_frame_png(frame, path);
 }
 
+std::string hex4(uint16_t w) {
+  return {kHex[w >> 12], kHex[(w >> 8) & 15], kHex[(w >> 4) & 15], kHex[w & 15]};
+}
+
+// The mouse driver's state: installed, position, buttons held, whether the
+// pointer is shown, its hot spot and the 32 words of its shape (screen mask
+// first), as hex.
+std::string mouse_json(const Machine& m) {
+  const MouseDriver& d = m.mouse_driver;
+  const PointerShape& shape = d.shape();
+  std::string json = ",\"mouse\":{\"installed\":" + std::string(d.installed ? "true" : "false");
+  json += ",\"x\":" + std::to_string(d.x()) + ",\"y\":" + std::to_string(d.y());
+  json += ",\"buttons\":" + std::to_string(d.buttons());
+  json += ",\"shown\":" + std::string(d.visible() ? "true" : "false");
+  json += ",\"hot_x\":" + std::to_string(shape.hot_x) + ",\"hot_y\":" + std::to_string(shape.hot_y);
+  json += ",\"shape\":[";
+  for (int i = 0; i < 32; ++i) {
+    if (i) json += ',';
+    json += '"' + hex4(i < 16 ? shape.screen_mask[i] : shape.cursor_mask[i - 16]) + '"';
+  }
+  return json + "]}";
+}
+
 }  // namespace
 
 std::string snapshot_text(const Machine& m) {
@@ -55,6 +78,7 @@ std::string snapshot_json(const Machine& m) {
           ",\"row\":" + std::to_string(m.text.cursor_row + 1) + "}";
   json += ",\"attribute\":" + std::to_string(m.console.attribute);
   json += ",\"mode_register\":" + std::to_string(m.mode_register);
+  json += mouse_json(m);
   json += ",\"rows\":[";
   for (int row = 0; row < kTextRows; ++row) {
     if (row) json += ',';

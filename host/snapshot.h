@@ -1,7 +1,8 @@
 // Snapshots of the machine's screen: NAME.txt (the text screen in UTF-8),
-// NAME.json (display state, cursor, attributes) and NAME.png (the graphics
-// screen, whenever graphics has been on; or, when asked, the screen as
-// shown, text included).
+// NAME.json (display state, cursor, attributes, the mouse driver's state)
+// and NAME.png (the graphics screen, whenever graphics has been on, without
+// the mouse pointer: the picture as the program drew it; or, when asked, the
+// screen as shown, text included).
 #pragma once
 
 #include <string>

@@ -11,7 +11,7 @@ std::optional<uint16_t> Keyboard::pop() {
 
 void Keyboard::press_ctrl_break() {
   buffer_.push_back(0x0000);
-  break_pending_ = true;
+  break_vector_(*this);
 }
 
 }  // namespace dospc

@@ -21,6 +21,10 @@ constexpr uint8_t kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51, kIns = 0x52, kDel = 0
 
 class Keyboard {
  public:
+  // A handler of interrupt 1Bh, which the BIOS calls on Ctrl-Break. It gets
+  // the keyboard whose break it handles.
+  using BreakHandler = void (*)(Keyboard&);
+
   // Puts a key at the end of the buffer (type-ahead is unlimited here).
   void push(uint16_t key) { buffer_.push_back(key); }
   bool empty() const { return buffer_.empty(); }
@@ -29,15 +33,26 @@ class Keyboard {
   std::optional<uint16_t> pop();
   void clear() { buffer_.clear(); }
 
-  // Ctrl-Break: the BIOS puts the key 0000h into the buffer and raises the
-  // break line, which the console looks at when its break check is on.
+  // Ctrl-Break: the BIOS puts the key 0000h into the buffer and calls the
+  // handler that the interrupt 1Bh vector points to.
   void press_ctrl_break();
+
+  // The interrupt 1Bh vector. It starts at the console platform's handler,
+  // raise_break_line. A program may point it to its own handler, keep the
+  // old one and call it, as the handlers of a chain do.
+  BreakHandler break_vector() const { return break_vector_; }
+  void set_break_vector(BreakHandler handler) { break_vector_ = handler; }
+
+  // The console platform's handler: raises the break line, which the
+  // console looks at when its break check is on.
+  static void raise_break_line(Keyboard& kb) { kb.break_pending_ = true; }
   bool break_pending() const { return break_pending_; }
   void clear_break() { break_pending_ = false; }
 
  private:
   std::deque<uint16_t> buffer_;
   bool break_pending_ = false;
+  BreakHandler break_vector_ = raise_break_line;
 };
 
 }  // namespace dospc

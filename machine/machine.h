@@ -10,6 +10,7 @@
 #include "machine/disk.h"
 #include "machine/heap.h"
 #include "machine/keyboard.h"
+#include "machine/mouse_driver.h"
 #include "machine/printer.h"
 #include "machine/text_screen.h"
 #include "machine/trace.h"
@@ -18,13 +19,6 @@
 namespace dospc {
 
 constexpr uint16_t kModeRegisterPort = 0x3B8;
-
-// The pointing device as the hardware reports it: position in screen pixels
-// and the buttons held. The mouse driver works from this.
-struct MouseState {
-  int x = 0, y = 0;
-  bool left = false, right = false;
-};
 
 struct Machine {
   explicit Machine(bool virtual_time = true) : clock(virtual_time) {}
@@ -40,7 +34,10 @@ struct Machine {
   Heap heap;
   PrinterPort printer;
   Trace trace;
+  // The pointing device (written only through mouse_moved and mouse_button)
+  // and the mouse driver of interrupt 33h, which reads it.
   MouseState mouse;
+  MouseDriver mouse_driver{mouse};
 
   // Display mode control register (port 3B8h). Bit 5 on: attribute bit 7
   // blinks; off: it brightens the background. 29h is the BIOS start value.
@@ -49,6 +46,24 @@ struct Machine {
   uint8_t bios_video_mode = 3;
   // Speaker tone in Hz, 0 when silent.
   int speaker_hz = 0;
+
+  // The hardware side of the mouse, for hosts: the pointer is now at (x, y),
+  // a button went down or up (screen pixels as in machine/mouse_driver.h).
+  // The driver is interrupted at once: it counts a press and may call the
+  // program's event procedure before these return. Reports that change
+  // nothing are dropped.
+  void mouse_moved(int x, int y) {
+    if (x == mouse.x && y == mouse.y) return;
+    mouse.x = x;
+    mouse.y = y;
+    mouse_driver.device_moved();
+  }
+  void mouse_button(MouseButton b, bool down) {
+    bool& held = b == MouseButton::left ? mouse.left : mouse.right;
+    if (held == down) return;
+    held = down;
+    mouse_driver.device_button(b, down);
+  }
 
   // Writes one trace event stamped with the machine time.
   void trace_event(std::string_view ev, std::initializer_list<TraceField> fields = {}) {
