@@ -30,7 +30,9 @@ class HeadlessHost : public Host {
 
   std::optional<int> idle(Machine& m) override {
     m.clock.advance(1);
-    if (input_done(m) && m.keyboard.empty()) {
+    // Keys may still wait in the buffer: a program that polls only the
+    // mouse never reads them, and is still waiting.
+    if (input_done(m)) {
       if (++idle_ms_ >= kExhaustedGraceMs) return give_up(m);
     } else {
       idle_ms_ = 0;
@@ -81,10 +83,21 @@ class HeadlessHost : public Host {
 
   // Carries out script lines: keys at once, every other line once the keys
   // typed before it have been read and the program polls again.
-  // A button line is the last one carried out at its poll, and a click's
-  // release waits for the next poll, so a program that polls the buttons
-  // sees every press.
+  // A mouse line is the last one carried out at its poll, and a click's
+  // release waits for the next poll, so a program that polls the mouse sees
+  // every move and every press. A pump from inside a line (the mouse
+  // driver's event procedure waits, and waiting pumps) carries out nothing.
   void run_script(Machine& m) {
+    if (in_line_) return;
+    in_line_ = true;
+    struct Leave {
+      bool& flag;
+      ~Leave() { flag = false; }
+    } leave{in_line_};
+    run_lines(m);
+  }
+
+  void run_lines(Machine& m) {
     if (release_) {
       m.mouse_button(*release_, false);
       release_.reset();
@@ -102,8 +115,8 @@ class HeadlessHost : public Host {
       if (!m.keyboard.empty()) return;
       ++next_;
       carry_out(m, ev);
-      if (ev.kind == ScriptEvent::Kind::mouse_down || ev.kind == ScriptEvent::Kind::mouse_up ||
-          ev.kind == ScriptEvent::Kind::mouse_click)
+      if (ev.kind == ScriptEvent::Kind::mouse_move || ev.kind == ScriptEvent::Kind::mouse_down ||
+          ev.kind == ScriptEvent::Kind::mouse_up || ev.kind == ScriptEvent::Kind::mouse_click)
         return;
     }
   }
@@ -150,6 +163,7 @@ class HeadlessHost : public Host {
   std::size_t next_ = 0;
   std::optional<uint64_t> wait_until_;
   std::optional<MouseButton> release_;  // the button of a click, still down
+  bool in_line_ = false;                // a script line is being carried out
   uint64_t idle_ms_ = 0;
   bool stdin_eof_ = false;
   std::string carry_;

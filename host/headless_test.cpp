@@ -25,21 +25,45 @@ std::unique_ptr<Host> host_with_script(const std::string& script) {
   return host;
 }
 
-// A program that polls the buttons between its polls of the host must see
-// every press and every release, a click's included.
-TEST(Headless, EachButtonChangeIsSeenAtItsOwnPoll) {
-  std::unique_ptr<Host> host =
-      host_with_script("mouse move 10 20\nmouse down left\nmouse up left\nmouse click right\n");
+// A program that polls the mouse between its polls of the host must see
+// every move, every press and every release, a click's included.
+TEST(Headless, EachMouseChangeIsSeenAtItsOwnPoll) {
+  std::unique_ptr<Host> host = host_with_script(
+      "mouse move 10 20\nmouse down left\nmouse up left\nmouse click right\nmouse move 5 5\n");
   Machine m;
-  std::vector<std::pair<bool, bool>> seen;  // left, right after each poll
-  for (int poll = 0; poll < 5; ++poll) {
+  struct Seen {
+    int x;
+    bool left, right;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+  for (int poll = 0; poll < 7; ++poll) {
     ASSERT_FALSE(host->pump(m));
-    seen.emplace_back(m.mouse.left, m.mouse.right);
+    seen.push_back({m.mouse.x, m.mouse.left, m.mouse.right});
   }
-  EXPECT_EQ(m.mouse.x, 10);
-  EXPECT_EQ(m.mouse.y, 20);
-  EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{
-                      {true, false}, {false, false}, {false, true}, {false, false}, {false, false}}));
+  EXPECT_EQ(seen, (std::vector<Seen>{{10, false, false},
+                                     {10, true, false},
+                                     {10, false, false},
+                                     {10, false, true},
+                                     {10, false, false},
+                                     {5, false, false},
+                                     {5, false, false}}));
+}
+
+// The event procedure a press calls may wait, and waiting pumps the host:
+// the lines after the press wait for the program's next poll.
+TEST(Headless, LinesWaitForThePollAfterTheEventProcedure) {
+  std::unique_ptr<Host> host = host_with_script("mouse click left\nmouse click right\n");
+  Machine m;
+  m.mouse_driver.reset(640, 200);
+  std::vector<uint16_t> buttons_seen;
+  m.mouse_driver.set_event_procedure(mouse_condition::kLeftPressed | mouse_condition::kRightPressed,
+                                     [&](uint16_t, uint16_t buttons, int, int) {
+                                       buttons_seen.push_back(buttons);
+                                       ASSERT_FALSE(host->delay(m, 20));
+                                     });
+  for (int poll = 0; poll < 4; ++poll) ASSERT_FALSE(host->pump(m));
+  EXPECT_EQ(buttons_seen, (std::vector<uint16_t>{1, 2}));  // the left was let go in between
 }
 
 // Mouse lines are the hardware: the driver counts their presses, and the
@@ -49,7 +73,7 @@ TEST(Headless, MouseLinesReachTheDriver) {
   Machine m;
   m.mouse_driver.reset(640, 200);
   m.mouse_driver.show();
-  for (int poll = 0; poll < 3; ++poll) ASSERT_FALSE(host->pump(m));
+  for (int poll = 0; poll < 4; ++poll) ASSERT_FALSE(host->pump(m));
   EXPECT_EQ(m.mouse_driver.take_presses(0).count, 1);
   EXPECT_EQ(m.mouse_driver.buttons(), 2);
   std::string json = snapshot_json(m);
@@ -69,6 +93,17 @@ TEST(Headless, UsedUpInputEndsAfterGraceCountedFromTheLastWait) {
   while (!code && m.clock.now_ms() < 60000) code = host->idle(m);
   EXPECT_EQ(code, 124);
   EXPECT_NEAR(static_cast<double>(m.clock.now_ms()), 30000, 1);
+}
+
+// A program that waits only for the mouse never reads the keys typed
+// ahead; once the script is used up it still ends.
+TEST(Headless, UnreadKeysDoNotKeepAMouseProgramWaiting) {
+  std::unique_ptr<Host> host = host_with_script("type abc\n");
+  Machine m;
+  std::optional<int> code;
+  while (!code && m.clock.now_ms() < 60000) code = host->idle(m);
+  EXPECT_EQ(code, 124);
+  EXPECT_EQ(m.keyboard.size(), 3u);
 }
 
 }  // namespace
