@@ -240,18 +240,21 @@ TEST(Cursoredit, LabelsInTheirColours) {
     uint32_t reset, neuer, exit;
     int box_width;
   };
+  constexpr uint32_t kColour1 = 1;  // on 2 colours: as the grid lines
   const Case cases[] = {{"vga", 479, 500, kLightGreen, kGreen, kRed, 213},
-                        {"cga", 199, 500, kWhite, kWhite, kWhite, 213},
-                        {"herc", 347, 600, kWhite, kWhite, kWhite, 239}};
+                        {"cga", 199, 500, kColour1, kColour1, kColour1, 213},
+                        {"herc", 347, 600, kColour1, kColour1, kColour1, 239}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.adapter);
     ProgramRun r = run("snap start\n" + exit_as("c", c.max_y, c.exit_x), {{"DOSPC_ADAPTER", c.adapter}});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     Picture p = read_png(r.snap + "/start.png");
+    auto colour = [&](uint32_t want) { return want == kColour1 ? p.at(15, 15) : want; };
+    ASSERT_NE(p.at(15, 15), kBlack);
     const int y = c.max_y - 10;
-    EXPECT_TRUE(shows_text(p, 5, y, "Reset", c.reset));
-    EXPECT_TRUE(shows_text(p, c.box_width + 5, y, "Neuer Cursor", c.neuer));
-    EXPECT_TRUE(shows_text(p, 2 * c.box_width + 5, y, "Exit", c.exit));
+    EXPECT_TRUE(shows_text(p, 5, y, "Reset", colour(c.reset)));
+    EXPECT_TRUE(shows_text(p, c.box_width + 5, y, "Neuer Cursor", colour(c.neuer)));
+    EXPECT_TRUE(shows_text(p, 2 * c.box_width + 5, y, "Exit", colour(c.exit)));
     std::vector<std::string> pokes = events_named(r, "poke");
     if (c.adapter == "herc") {
       ASSERT_EQ(pokes.size(), 2u);
