@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cursoredit/mouse.h"
+#include "foundation/gfxdrivers.h"
 
 namespace cursoredit {
 
@@ -50,6 +51,11 @@ std::string hex4(uint16_t word);
 
 // The event procedure: a tone by the buttons held, for 20 ms.
 void beep_on_press(uint16_t conditions, uint16_t buttons, uint16_t x, uint16_t y);
+
+// cursoredit's names of the built-in graphics drivers and its message for a
+// refused image, written straight after the name ("Herc: Treiber nicht
+// gefunden!").
+extern const dospc::GfxDriverTexts driver_texts;
 
 // The program's main block (after init_mouse).
 void cursoredit_main();

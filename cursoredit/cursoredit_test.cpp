@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "cursoredit/cursoredit.h"
+#include "foundation/gfxdriver_images.h"
 #include "machine/font8x8.h"
+#include "testsupport/fake_host.h"
 #include "testsupport/run_program.h"
 
 namespace {
@@ -322,6 +324,22 @@ TEST(Cursoredit, FileErrorsAreRuntimeErrors) {
     EXPECT_EQ(r.exit_code, c.code);
     EXPECT_EQ(r.screen()[1], "Runtime error " + std::to_string(c.code) + " at write_include_file.");
   }
+}
+
+// A refused driver image ends the program with cursoredit's own line, the
+// name and the colon touching; the images after it are never offered.
+TEST(Cursoredit, RefusedDriverImageInCursoreditsWords) {
+  dospc::testing::install_fake_platform();
+  std::span<const uint8_t* const> builtin = dospc::builtin_driver_images();
+  std::vector<const uint8_t*> images(builtin.begin(), builtin.end());
+  const uint8_t* att = images[3];
+  std::vector<uint8_t> damaged(att, att + (att[6] | att[7] << 8));
+  damaged.back() ^= 0xFF;  // the check value no longer fits
+  images[3] = damaged.data();
+  int code = dospc::testing::run_as_program(
+      [&] { dospc::register_driver_images(images, cursoredit::driver_texts); });
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(dospc::testing::screen_row(1), "AT&T: Treiber nicht gefunden!");
 }
 
 TEST(Cursoredit, Hex4) {

@@ -1,13 +1,8 @@
-// cursoredit's names of the built-in graphics drivers and its message for
-// a refused driver image ("name: Treiber nicht gefunden!").
-#include "foundation/gfxdrivers.h"
+#include "cursoredit/cursoredit.h"
 
-namespace dospc {
+namespace cursoredit {
 
-const GfxDriverTexts& gfxdriver_texts() {
-  static const GfxDriverTexts texts{{"CGA", "EGA/VGA", "Herc", "AT&T", "PC 3270"},
-                                    ": Treiber nicht gefunden!"};
-  return texts;
-}
+const dospc::GfxDriverTexts driver_texts{{"CGA", "EGA/VGA", "Herc", "AT&T", "PC 3270"},
+                                         ": Treiber nicht gefunden!"};
 
-}  // namespace dospc
+}  // namespace cursoredit

@@ -1,5 +1,10 @@
 #include "cursoredit/cursoredit.h"
+#include "foundation/gfxdrivers.h"
 #include "foundation/runtime.h"
+
+// The texts register_builtin_drivers reports a refused image with: the
+// program's own.
+const dospc::GfxDriverTexts& dospc::gfxdriver_texts() { return cursoredit::driver_texts; }
 
 namespace {
 

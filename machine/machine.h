@@ -34,8 +34,8 @@ struct Machine {
   Heap heap;
   PrinterPort printer;
   Trace trace;
-  // The pointing device (written only through mouse_moved and mouse_button)
-  // and the mouse driver of interrupt 33h, which reads it.
+  // The pointing device (hosts report to it through mouse_moved and
+  // mouse_button) and the mouse driver of interrupt 33h, which reads it.
   MouseState mouse;
   MouseDriver mouse_driver{mouse};
 
