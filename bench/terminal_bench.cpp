@@ -28,8 +28,36 @@ void render(benchmark::State& state, std::unique_ptr<PictureRenderer> renderer) 
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+void render(benchmark::State& state, std::unique_ptr<PictureRenderer> renderer, CellSize size) {
+  if (!renderer) {
+    state.SkipWithError("not in this build");
+    return;
+  }
+  Video v = busy_picture();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const std::string& line : renderer->render(v, size)) bytes += line.size();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// A 100 x 30 terminal of 9 x 19 pixel cells.
+constexpr PixelSize kCell{9, 19};
+CellSize image_cells() { return fit_image(100, 29, kCell).cells; }
+
 void BM_HalfBlockPicture(benchmark::State& state) { render(state, make_half_block_renderer()); }
 void BM_BuildPicture(benchmark::State& state) { render(state, make_picture_renderer()); }
+void BM_SixelPicture(benchmark::State& state) {
+  render(state, make_sixel_renderer(kCell), image_cells());
+}
+void BM_KittyPicture(benchmark::State& state) {
+  render(state, make_kitty_renderer(kCell), image_cells());
+}
+void BM_ScaleKeepingLines(benchmark::State& state) {  // the symbols' samples at 100 x 30
+  Video v = busy_picture();
+  for (auto _ : state) benchmark::DoNotOptimize(scale_keeping_lines(v, 80 * 8, 30 * 8, 1));
+}
 
 void BM_FullTextPaint(benchmark::State& state) {
   Machine m(false);
@@ -62,6 +90,9 @@ void BM_OneCellChanged(benchmark::State& state) {
 
 BENCHMARK(BM_HalfBlockPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SixelPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KittyPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleKeepingLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullTextPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneCellChanged)->Unit(benchmark::kMicrosecond);
 

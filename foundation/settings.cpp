@@ -30,6 +30,16 @@ bool parse_choice(const char* value, DisplayChoice& out) {
   return true;
 }
 
+bool parse_picture(const char* value, PictureChoice& out) {
+  std::string_view v = value;
+  if (v == "auto") out = PictureChoice::automatic;
+  else if (v == "symbols") out = PictureChoice::symbols;
+  else if (v == "sixel") out = PictureChoice::sixel;
+  else if (v == "kitty") out = PictureChoice::kitty;
+  else return false;
+  return true;
+}
+
 bool parse_adapter(const char* value, Adapter& out) {
   for (Adapter a : {Adapter::cga, Adapter::mcga, Adapter::ega, Adapter::ega64, Adapter::egamono,
                     Adapter::herc, Adapter::att400, Adapter::vga, Adapter::pc3270, Adapter::mda,
@@ -155,6 +165,8 @@ std::optional<Settings> read_settings(const std::function<const char*(const char
     if (k != "yes" && k != "no") return bad("DOSPC_WINDOW_KEEP", v, "yes or no");
     s.window_keep = k == "yes";
   }
+  if (const char* v = getenv("DOSPC_PICTURE"); v && *v && !parse_picture(v, s.picture))
+    return bad("DOSPC_PICTURE", v, "auto, symbols, sixel or kitty");
   return s;
 }
 

@@ -14,6 +14,9 @@
 namespace dospc {
 
 enum class DisplayChoice { automatic, terminal, window, headless };
+// How the terminal draws the graphics screen: automatic asks the terminal
+// which image protocol it takes.
+enum class PictureChoice { automatic, symbols, sixel, kitty };
 
 struct Settings {
   DisplayChoice display = DisplayChoice::automatic;
@@ -28,7 +31,8 @@ struct Settings {
   int scale = 0;         // window magnification; 0: fitted to the display
   Phosphor phosphor = Phosphor::green;  // the monochrome monitor's colour
   bool text_png = false;  // headless snapshots draw the text screen into NAME.png
-  bool window_keep = false;  // the window stays open on the last screen after the end
+  bool window_keep = false;
+  PictureChoice picture = PictureChoice::automatic;  // the window stays open on the last screen after the end
 };
 
 // Reads the settings through getenv (a parameter so tests can pass a map).

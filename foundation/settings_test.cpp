@@ -29,6 +29,7 @@ TEST(Settings, DefaultsWithEmptyEnvironment) {
   EXPECT_EQ(s->phosphor, Phosphor::green);
   EXPECT_FALSE(s->text_png);
   EXPECT_FALSE(s->window_keep);
+  EXPECT_EQ(s->picture, PictureChoice::automatic);
 }
 
 TEST(Settings, GoodValues) {
@@ -36,7 +37,8 @@ TEST(Settings, GoodValues) {
   auto s = read({{"DOSPC_DISPLAY", "headless"}, {"DOSPC_ADAPTER", "herc"}, {"DOSPC_MOUSE", "none"},
                  {"DOSPC_HEAP", "259499"}, {"DOSPC_DISKS", "1024/16/63,615/4/17"},
                  {"DOSPC_PRINTER", "|lpr"}, {"DOSPC_SCALE", "3"}, {"DOSPC_PHOSPHOR", "amber"},
-                 {"DOSPC_TEXT_PNG", "yes"}, {"DOSPC_WINDOW_KEEP", "yes"}},
+                 {"DOSPC_TEXT_PNG", "yes"}, {"DOSPC_WINDOW_KEEP", "yes"},
+                 {"DOSPC_PICTURE", "kitty"}},
                 error);
   ASSERT_TRUE(s) << error;
   EXPECT_EQ(s->display, DisplayChoice::headless);
@@ -53,6 +55,7 @@ TEST(Settings, GoodValues) {
   EXPECT_TRUE(s->text_png);
   EXPECT_EQ(read({{"DOSPC_ADAPTER", "mda"}}, error)->adapter, Adapter::mda);
   EXPECT_TRUE(s->window_keep);
+  EXPECT_EQ(s->picture, PictureChoice::kitty);
 }
 
 TEST(Settings, BadValuesNameTheVariable) {
@@ -62,7 +65,7 @@ TEST(Settings, BadValuesNameTheVariable) {
       {"DOSPC_DISKS", "256"},      {"DOSPC_DISKS", "1025/16/63"}, {"DOSPC_DISKS", "10/0/17"},
       {"DOSPC_DISKS", "10/4/64"},  {"DOSPC_DISKS", "10/4"},    {"DOSPC_DISKS", "10/4/17,"},
       {"DOSPC_SCALE", "0"},        {"DOSPC_PRINTER", "|"},     {"DOSPC_PHOSPHOR", "blue"},
-      {"DOSPC_TEXT_PNG", "1"},     {"DOSPC_WINDOW_KEEP", "1"},
+      {"DOSPC_TEXT_PNG", "1"},     {"DOSPC_WINDOW_KEEP", "1"},  {"DOSPC_PICTURE", "ascii"},
   };
   for (const auto& [name, value] : cases) {
     SCOPED_TRACE(std::string(name) + "=" + value);

@@ -22,6 +22,16 @@ bool use_headless(DisplayChoice choice) {
   return false;
 }
 
+std::optional<PictureProtocol> picture_protocol(PictureChoice c) {
+  switch (c) {
+    case PictureChoice::symbols: return PictureProtocol::symbols;
+    case PictureChoice::sixel: return PictureProtocol::sixel;
+    case PictureChoice::kitty: return PictureProtocol::kitty;
+    case PictureChoice::automatic: break;
+  }
+  return std::nullopt;
+}
+
 std::unique_ptr<Host> make_host(const Settings& s, std::string& error) {
   if (use_headless(s.display)) {
     HeadlessOptions options;
@@ -40,6 +50,7 @@ std::unique_ptr<Host> make_host(const Settings& s, std::string& error) {
   }
   TerminalOptions options;
   options.allow_window = s.display == DisplayChoice::automatic;
+  options.picture = picture_protocol(s.picture);
   options.scale = s.scale;
   return make_terminal_host(options, error);
 }

@@ -24,7 +24,7 @@ using testing::XvfbServer;
 std::string run_line(const std::string& dir, const std::string& settings, const std::string& program) {
   return "cd '" + dir + "' && env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u DOSPC_DISPLAY " +
          "-u DOSPC_INPUT -u DOSPC_SNAPSHOT -u DOSPC_TRACE -u DOSPC_ADAPTER -u DOSPC_SCALE " +
-         "-u DOSPC_WINDOW_KEEP " + settings + " '" DOSPC_BIN_DIR "/" + program +
+         "-u DOSPC_WINDOW_KEEP -u DOSPC_PICTURE " + settings + " '" DOSPC_BIN_DIR "/" + program +
          "'; echo $? > rc.txt; echo PROMPT; exec sleep 60";
 }
 

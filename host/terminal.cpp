@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "host/graphics_view.h"
 #include "host/terminal_keys.h"
 #include "host/terminal_picture.h"
+#include "host/terminal_query.h"
 #include "host/terminal_screen.h"
 
 namespace dospc {
@@ -26,8 +29,13 @@ constexpr int kEscTimeoutMs = 30;
 constexpr int kPresentIntervalMs = 15;
 // While the program writes without polling, the keyboard is read this often.
 constexpr uint64_t kInterruptIntervalMs = 10;
-// The picture in the terminal is rendered at most this often (20 a second).
+// The picture in the terminal is rendered at most this often: symbols 20
+// times a second, images (many times the bytes) 10 times.
 constexpr int kPictureIntervalMs = 50;
+constexpr int kImageIntervalMs = 100;
+// How long the terminal may take to say what it can do with pictures; a
+// terminal that answers at all ends the wait at once.
+constexpr int kQueryTimeoutMs = 500;
 // A window is given a new frame at most this often.
 constexpr int kWindowIntervalMs = 16;
 
@@ -108,6 +116,14 @@ std::optional<CellSize> terminal_size(int fd) {
   return CellSize{ws.ws_col, ws.ws_row};
 }
 
+// The size of a cell in pixels as the terminal reports it with its window
+// size; unknown (0) where it does not.
+PixelSize cell_pixels(int fd) {
+  winsize ws{};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {};
+  return {ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row};
+}
+
 class TerminalHost : public Host {
  public:
   TerminalHost(const TerminalOptions& options, const termios& saved, CellSize size)
@@ -173,6 +189,7 @@ class TerminalHost : public Host {
       window_.reset();
     }
     if (!g_tty.active) return;
+    if (showing_ == Showing::picture && renderer_) write_out(renderer_->erase());
     give_back();
     // The last text screen stays in the user's terminal, above the prompt;
     // also after an end in graphics, so that a stop message stays readable.
@@ -231,6 +248,11 @@ class TerminalHost : public Host {
 
   void read_input(Machine& m) {
     std::vector<TerminalKey> keys;
+    if (!typed_during_query_.empty()) {
+      decoder_.feed(typed_during_query_, keys);
+      typed_during_query_.clear();
+      last_byte_ms_ = now_ms();
+    }
     while (!input_closed_) {
       pollfd p{options_.in_fd, POLLIN, 0};
       if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) break;
@@ -273,6 +295,11 @@ class TerminalHost : public Host {
   void take_resize(std::string& out) {
     g_resized = 0;
     if (auto size = terminal_size(options_.out_fd)) size_ = *size;
+    // An image is made for the cells' pixels, which a resize may change.
+    if (PixelSize cell = cell_pixels(options_.out_fd); cell.known() && cell != cell_) {
+      cell_ = cell;
+      if (protocol_ != PictureProtocol::symbols) renderer_.reset();
+    }
     notice_shown_ = false;
     clear_screen(out);
   }
@@ -295,7 +322,10 @@ class TerminalHost : public Host {
 
   void draw_text(const Machine& m, std::string& out) {
     if (showing_ == Showing::window) window_->hide();
-    if (showing_ == Showing::picture) clear_screen(out);
+    if (showing_ == Showing::picture) {
+      if (renderer_) out += renderer_->erase();
+      clear_screen(out);
+    }
     if (showing_ != Showing::text) out += "\x1b[?25h";
     showing_ = Showing::text;
     if (painter_.needs_paint(m)) painter_.paint(m, out);
@@ -316,7 +346,9 @@ class TerminalHost : public Host {
     }
     if (picture_generation_ == m.video.generation) return;
     uint64_t now = now_ms();
-    int interval = showing_ == Showing::window ? kWindowIntervalMs : kPictureIntervalMs;
+    int interval = showing_ == Showing::window              ? kWindowIntervalMs
+                   : protocol_ == PictureProtocol::symbols ? kPictureIntervalMs
+                                                           : kImageIntervalMs;
     if (picture_generation_ && now - last_picture_ms_ < static_cast<uint64_t>(interval)) return;
     last_picture_ms_ = now;
     picture_generation_ = m.video.generation;
@@ -325,13 +357,47 @@ class TerminalHost : public Host {
   }
 
   void draw_picture(const Machine& m, std::string& out) {
-    if (!renderer_) renderer_ = make_picture_renderer();
-    CellSize fit = fit_picture(size_.cols, size_.rows);
+    if (!renderer_) renderer_ = make_renderer();
+    CellSize fit;
+    if (protocol_ == PictureProtocol::symbols) {
+      fit = fit_picture(size_.cols, size_.rows);
+    } else {
+      // A sixel image that reaches the last row would scroll the screen.
+      int rows = protocol_ == PictureProtocol::sixel ? size_.rows - 1 : size_.rows;
+      fit = fit_image(size_.cols, rows, cell_).cells;
+    }
     std::vector<std::string> lines = renderer_->render(m.video, fit);
     const int left = (size_.cols - fit.cols) / 2, top = (size_.rows - fit.rows) / 2;
     for (std::size_t i = 0; i < lines.size(); ++i)
       out += "\x1b[" + std::to_string(top + static_cast<int>(i) + 1) + ';' + std::to_string(left + 1) +
              'H' + lines[i];
+  }
+
+  // The renderer for the protocol the terminal takes, asked once.
+  std::unique_ptr<PictureRenderer> make_renderer() {
+    if (!protocol_known_) choose_protocol_once();
+    std::unique_ptr<PictureRenderer> r;
+    if (protocol_ == PictureProtocol::kitty) r = make_kitty_renderer(cell_);
+    if (protocol_ == PictureProtocol::sixel) r = make_sixel_renderer(cell_);
+    if (r) return r;
+    protocol_ = PictureProtocol::symbols;
+    return make_picture_renderer();
+  }
+
+  void choose_protocol_once() {
+    protocol_known_ = true;
+    cell_ = cell_pixels(options_.out_fd);
+    if (options_.picture) {
+      protocol_ = *options_.picture;
+      return;
+    }
+    const char* term = std::getenv("TERM");
+    if (term && std::string_view(term).starts_with("linux")) return;  // the console takes neither
+    TerminalGraphics g = query_terminal_graphics(options_.in_fd, options_.out_fd, kQueryTimeoutMs,
+                                                 typed_during_query_);
+    if (g.cell.known()) cell_ = g.cell;
+    g.cell = cell_;
+    protocol_ = choose_protocol(g);
   }
 
   TerminalOptions options_;
@@ -349,6 +415,10 @@ class TerminalHost : public Host {
   bool window_tried_ = false;
   std::unique_ptr<GraphicsView> window_;
   std::unique_ptr<PictureRenderer> renderer_;
+  bool protocol_known_ = false;
+  PictureProtocol protocol_ = PictureProtocol::symbols;
+  PixelSize cell_;
+  std::string typed_during_query_;  // keys that came with the terminal's answers
   std::optional<uint64_t> picture_generation_;
   uint64_t last_picture_ms_ = 0;
 };

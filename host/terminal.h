@@ -4,9 +4,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/host.h"
+#include "host/terminal_picture.h"
 
 namespace dospc {
 
@@ -17,6 +19,9 @@ struct TerminalOptions {
   // drawn in the terminal).
   bool allow_window = false;
   int scale = 0;             // the window's magnification; 0 fits the display
+  // How pictures are drawn in the terminal; nullopt: as the terminal says it
+  // can, asked when the first picture is drawn.
+  std::optional<PictureProtocol> picture;
 };
 
 // Builds the host and takes the terminal over. Returns nullptr and sets

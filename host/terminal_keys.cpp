@@ -10,6 +10,9 @@ namespace {
 constexpr char kEsc = 0x1B;
 // A CSI sequence longer than this is no key; it is dropped.
 constexpr std::size_t kMaxSequence = 32;
+// A terminal's answer in a control string (ESC _ ... ESC \, ESC P ..., ESC
+// ] ... BEL) longer than this is given up waiting for.
+constexpr std::size_t kMaxString = 1024;
 
 constexpr uint16_t extended(uint8_t scan_code) { return bios_key(scan_code, 0); }
 
@@ -109,6 +112,16 @@ std::size_t TerminalKeyDecoder::decode_one(std::vector<TerminalKey>& out) {
   return len;  // characters the code page lacks are dropped
 }
 
+// A terminal's answer that came late (kitty's answer to its graphics query,
+// a DCS or OSC report) is dropped whole rather than typed.
+std::size_t TerminalKeyDecoder::skip_string() const {
+  for (std::size_t i = 2; i < held_.size(); ++i) {
+    if (held_[1] == ']' && held_[i] == '\a') return i + 1;
+    if (held_[i] == kEsc && i + 1 < held_.size()) return held_[i + 1] == '\\' ? i + 2 : i;
+  }
+  return held_.size() < kMaxString ? 0 : held_.size();
+}
+
 std::size_t TerminalKeyDecoder::decode_escape(std::vector<TerminalKey>& out) {
   if (held_.size() < 2) return 0;
   const char second = held_[1];
@@ -118,6 +131,7 @@ std::size_t TerminalKeyDecoder::decode_escape(std::vector<TerminalKey>& out) {
     else push(out, letter_key(held_[2]));
     return 3;
   }
+  if (second == '_' || second == 'P' || second == ']') return skip_string();
   if (second != '[') {
     if (auto key = alt_key(second)) {
       push(out, key);

@@ -38,6 +38,7 @@ class TerminalKeyDecoder {
   // front is an unfinished sequence.
   std::size_t decode_one(std::vector<TerminalKey>& out);
   std::size_t decode_escape(std::vector<TerminalKey>& out);
+  std::size_t skip_string() const;
 
   std::string held_;
   bool after_cr_ = false;  // a LF right after a CR is the same line end

@@ -43,6 +43,8 @@ const Case kCases[] = {
      {K::bios(0x3F00), K::bios(0x4000), K::bios(0x4400)}},
     {"F11 and unknown sequences are dropped", "\x1b[23~\x1b[?1;2c\x1b[200~x",
      {K::bios(0x2D78)}},
+    {"late answers of the terminal are dropped", "a\x1b_Gi=31;OK\x1b\\b\x1bP1$r0m\x1b\\\x1b]11;rgb:0/0/0\ac",
+     {K::bios(0x1E61), K::bios(0x3062), K::bios(0x2E63)}},
     {"lone Esc at the end", "\x1b", {K::bios(0x011B)}},
     {"Esc Esc then a key", "\x1b\x1b[A", {K::bios(0x011B), K::bios(0x4800)}},
     {"Alt with a letter", "\x1bx", {K::bios(0x2D00)}},

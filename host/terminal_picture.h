@@ -1,6 +1,7 @@
-// The graphics screen drawn with characters in a terminal: each cell shows
-// part of the picture in 24-bit colours. The picture keeps the 4:3 shape of
-// the PC's display whatever the mode's pixel count.
+// The graphics screen drawn in a terminal: with characters, each cell
+// showing part of the picture in 24-bit colours, or as an image where the
+// terminal takes one (sixel, the kitty graphics protocol). The picture keeps
+// the 4:3 shape of the PC's display whatever the mode's pixel count.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,24 @@ struct CellSize {
   bool operator==(const CellSize&) const = default;
 };
 CellSize fit_picture(int cols, int rows);
+
+// How a picture reaches the terminal.
+enum class PictureProtocol { symbols, sixel, kitty };
+
+// The size of a terminal cell in pixels; 0 where the terminal did not say.
+struct PixelSize {
+  int width = 0, height = 0;
+  bool known() const { return width > 0 && height > 0; }
+  bool operator==(const PixelSize&) const = default;
+};
+
+// An image fitted into a terminal area of cols x rows cells of cell pixels:
+// its pixels, 4:3, and the cells it covers.
+struct ImageFit {
+  int width = 0, height = 0;
+  CellSize cells;
+};
+ImageFit fit_image(int cols, int rows, PixelSize cell);
 
 // A picture in 8-bit RGB, three bytes a sample, row by row.
 struct RgbPicture {
@@ -47,15 +66,25 @@ class PictureRenderer {
   virtual ~PictureRenderer() = default;
   // Draws video's framebuffer into size.cols x size.rows cells. Returns one
   // string a cell row, without cursor moves, each ending with an attribute
-  // reset; empty when the framebuffer does not match the mode's size.
+  // reset; or, for an image, one string that draws it from the top left
+  // cell, leaving the cursor there. Empty when the framebuffer does not
+  // match the mode's size.
   virtual std::vector<std::string> render(const Video& video, CellSize size) = 0;
+  // What removes the picture from the terminal beyond clearing the screen.
+  virtual std::string erase() const { return {}; }
 };
 
 // Upper half blocks: the cell's foreground is the top half, its background
 // the bottom half; each half shows the colour scale_keeping_lines gives it.
 std::unique_ptr<PictureRenderer> make_half_block_renderer();
-// The best renderer this build has: libchafa where it was found, else half
-// blocks.
+// The best renderer of symbols this build has: libchafa where it was found,
+// else half blocks.
 std::unique_ptr<PictureRenderer> make_picture_renderer();
+// Images in the kitty graphics protocol: PNG, scaled by the terminal to the
+// cells; sampled to the cells' pixels first where cell is known.
+std::unique_ptr<PictureRenderer> make_kitty_renderer(PixelSize cell);
+// Sixel images of exactly the cells' pixels; nullptr in a build without
+// libchafa (which chooses the colours) or when cell is not known.
+std::unique_ptr<PictureRenderer> make_sixel_renderer(PixelSize cell);
 
 }  // namespace dospc

@@ -1,5 +1,6 @@
-// The picture renderer of a build with libchafa: block, quadrant and
-// box-drawing symbols chosen by chafa to follow the picture's shapes.
+// The picture renderers of a build with libchafa: block, quadrant and
+// box-drawing symbols chosen by chafa to follow the picture's shapes, and
+// sixel images.
 #include <chafa.h>
 
 #include <optional>
@@ -112,8 +113,62 @@ class ChafaRenderer : public PictureRenderer {
   CellSize canvas_size_;
 };
 
+// Sixel images: chafa chooses the palette (up to 256 colours) for a picture
+// our scaling made at exactly the cells' pixels, since a sixel terminal
+// shows an image pixel for pixel.
+class SixelRenderer : public PictureRenderer {
+ public:
+  explicit SixelRenderer(PixelSize cell) : cell_(cell) {
+    chafa_set_n_threads(1);
+    term_ = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
+  }
+  ~SixelRenderer() override {
+    if (canvas_) chafa_canvas_unref(canvas_);
+    chafa_term_info_unref(term_);
+  }
+  SixelRenderer(const SixelRenderer&) = delete;
+  SixelRenderer& operator=(const SixelRenderer&) = delete;
+
+  std::vector<std::string> render(const Video& v, CellSize size) override {
+    RgbPicture p = scale_keeping_lines(v, size.cols * cell_.width, size.rows * cell_.height, 0);
+    if (p.rgb.empty()) return {};
+    ChafaCanvas* canvas = canvas_for(size);
+    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, p.rgb.data(), p.width, p.height,
+                                 p.width * 3);
+    GString* printed = chafa_canvas_print(canvas, term_);
+    std::string out(printed->str, printed->len);
+    g_string_free(printed, TRUE);
+    return {out};
+  }
+
+ private:
+  ChafaCanvas* canvas_for(CellSize size) {
+    if (canvas_ && size == canvas_size_) return canvas_;
+    if (canvas_) chafa_canvas_unref(canvas_);
+    ChafaCanvasConfig* config = chafa_canvas_config_new();
+    chafa_canvas_config_set_geometry(config, size.cols, size.rows);
+    chafa_canvas_config_set_cell_geometry(config, cell_.width, cell_.height);
+    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+    chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
+    canvas_ = chafa_canvas_new(config);
+    chafa_canvas_config_unref(config);
+    canvas_size_ = size;
+    return canvas_;
+  }
+
+  PixelSize cell_;
+  ChafaTermInfo* term_ = nullptr;
+  ChafaCanvas* canvas_ = nullptr;
+  CellSize canvas_size_;
+};
+
 }  // namespace
 
 std::unique_ptr<PictureRenderer> make_picture_renderer() { return std::make_unique<ChafaRenderer>(); }
+
+std::unique_ptr<PictureRenderer> make_sixel_renderer(PixelSize cell) {
+  if (!cell.known()) return nullptr;
+  return std::make_unique<SixelRenderer>(cell);
+}
 
 }  // namespace dospc

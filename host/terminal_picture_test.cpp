@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,99 @@ TEST(TerminalPicture, ScalingKeepsLinesAndHalfTones) {
   EXPECT_EQ(0, up.rgb[(42 * 128 + 10) * 3]);
   v.framebuffer.resize(3);  // not the mode's size: nothing
   EXPECT_TRUE(scale_keeping_lines(v, 16, 8, 0).rgb.empty());
+}
+
+std::string unbase64(std::string_view text) {
+  std::string out;
+  uint32_t v = 0;
+  int bits = 0;
+  for (char c : text) {
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const char* at = std::strchr(digits, c);
+    if (c == '=' || !at) continue;
+    v = v << 6 | static_cast<uint32_t>(at - digits);
+    if ((bits += 6) >= 8) out += static_cast<char>(v >> (bits -= 8) & 0xFF);
+  }
+  return out;
+}
+
+// A small picture with one white line, in a 640 x 480 mode.
+Video line_picture() {
+  Video v;
+  v.width = 640;
+  v.height = 480;
+  v.palette[15] = 0xFFFFFF;
+  v.framebuffer.assign(640 * 480, 0);
+  for (int x = 0; x < 640; ++x) v.framebuffer[100 * 640 + x] = 15;
+  return v;
+}
+
+TEST(TerminalPicture, KittyImageIsAPngInChunksUnderOneId) {
+  std::vector<std::string> out = make_kitty_renderer({10, 20})->render(line_picture(), {60, 22});
+  ASSERT_EQ(1u, out.size());
+  const std::string& s = out[0];
+  ASSERT_EQ(0u, s.rfind("\x1b_Ga=T,f=100,i=437,p=1,c=60,r=22,C=1,q=2,m=", 0)) << s.substr(0, 80);
+  // Each chunk: ESC _ G keys ; at most 4096 digits ESC \; the last says m=0.
+  std::string data;
+  std::size_t chunks = 0;
+  for (std::size_t at = 0; at < s.size(); ++chunks) {
+    std::size_t semi = s.find(';', at), end = s.find("\x1b\\", at);
+    ASSERT_NE(std::string::npos, end);
+    ASSERT_LE(end - semi - 1, 4096u);
+    const bool last = end + 2 == s.size();
+    EXPECT_NE(std::string::npos, s.substr(at, semi - at).find(last ? "m=0" : "m=1"));
+    data += s.substr(semi + 1, end - semi - 1);
+    at = end + 2;
+  }
+  EXPECT_GE(chunks, 1u);
+  std::string png = unbase64(data);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
+  EXPECT_EQ(600u, image.width);  // the cells' pixels
+  EXPECT_EQ(440u, image.height);
+  png_image_free(&image);
+  EXPECT_EQ("\x1b_Ga=d,d=I,i=437,q=2\x1b\\", make_kitty_renderer({})->erase());
+}
+
+TEST(TerminalPicture, SixelImageFillsTheCellsPixels) {
+  auto sixel = make_sixel_renderer({10, 20});
+  if (!sixel) GTEST_SKIP() << "this build draws no sixel images (no libchafa)";
+  EXPECT_EQ(nullptr, make_sixel_renderer({}));  // its size in pixels must be known
+  std::vector<std::string> out = sixel->render(line_picture(), {60, 22});
+  ASSERT_EQ(1u, out.size());
+  const std::string& s = out[0];
+  ASSERT_EQ(0u, s.rfind("\x1bP", 0));
+  EXPECT_TRUE(s.ends_with("\x1b\\"));
+  // The raster attributes: aspect 1:1, 600 pixels wide, at most 440 high.
+  std::size_t raster = s.find('"');
+  ASSERT_NE(std::string::npos, raster);
+  unsigned pan = 0, pad = 0, width = 0, height = 0;
+  ASSERT_EQ(4, std::sscanf(s.c_str() + raster, "\"%u;%u;%u;%u", &pan, &pad, &width, &height));
+  EXPECT_EQ(600u, width);
+  EXPECT_LE(height, 440u);
+  EXPECT_GE(height, 440u - 5);  // whole bands of six rows
+}
+
+TEST(TerminalPicture, ImagesFitTheAreaInPixels) {
+  struct Case {
+    int cols, rows;
+    PixelSize cell;
+    ImageFit want;
+  };
+  const Case cases[] = {
+      {80, 24, {9, 19}, {608, 456, {68, 24}}},   // an 80 x 25 xterm, the last row kept free
+      {200, 50, {8, 16}, {1066, 799, {133, 50}}},  // wide: as tall as the area
+      {80, 100, {8, 16}, {640, 480, {80, 30}}},   // tall: as wide as the area
+      {80, 25, {}, {0, 0, {66, 25}}},             // cell size unknown: as for symbols
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cols << " x " << c.rows);
+    ImageFit f = fit_image(c.cols, c.rows, c.cell);
+    EXPECT_EQ(c.want.width, f.width);
+    EXPECT_EQ(c.want.height, f.height);
+    EXPECT_EQ(c.want.cells, f.cells);
+  }
 }
 
 TEST(TerminalPicture, FitsTheDisplayShape) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "testsupport/run_program.h"
@@ -163,6 +164,52 @@ TEST(TerminalHost, DrawsTheGraphicsScreenAndReturnsToText) {
   host->pump(m);
   EXPECT_NE(pty.output().find("\x1b[?25h", shown.size()), std::string::npos);
   host->finish(m, 0);
+}
+
+// A terminal that says it takes images gets the picture as one, and a key
+// typed while it answered still arrives.
+TEST(TerminalHost, TerminalThatTakesImagesGetsThem) {
+  struct Case {
+    const char* name;
+    const char* answer;
+    const char* image;  // how the picture starts
+    const char* erase;  // what removes it on the way back to text
+  };
+  const Case cases[] = {
+      {"sixel", "\x1b[6;20;10t\x1b[?62;4c", "\x1bP", "\x1b[2J"},
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62c", "\x1b_Ga=T,f=100", "\x1b_Ga=d"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pty pty(100, 30);
+    ASSERT_TRUE(pty.ok());
+    std::string error;
+    auto host = make_terminal_host(pty.options(), error);
+    ASSERT_NE(host, nullptr) << error;
+    Machine m(false);
+    m.video.width = 320;
+    m.video.height = 200;
+    m.video.framebuffer.assign(320 * 200, 0);
+    m.video.framebuffer[100 * 320 + 160] = 15;
+    m.video.graphics_on = true;
+    ++m.video.generation;
+    std::thread terminal([&] {
+      wait_until([&] { return pty.output().find("\x1b[c") != std::string::npos; }, 2s);
+      pty.type(std::string("q") + c.answer);
+    });
+    host->pump(m);  // the first picture asks the terminal
+    terminal.join();
+    std::size_t asked = pty.output().find("\x1b[c");
+    ASSERT_NE(std::string::npos, asked);
+    EXPECT_NE(std::string::npos, pty.output().find(c.image, asked));
+    host->pump(m);
+    EXPECT_EQ(std::optional<uint16_t>(0x1071), m.keyboard.pop());  // q
+    m.video.graphics_on = false;
+    std::size_t shown = pty.output().size();
+    host->pump(m);
+    EXPECT_NE(std::string::npos, pty.output().find(c.erase, shown));
+    host->finish(m, 0);
+  }
 }
 
 // Runs body in a child process holding the terminal host of pty; returns

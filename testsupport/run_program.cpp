@@ -96,7 +96,7 @@ ProgramRun run_program(const std::string& name, const RunOptions& options) {
     for (const char* var : {"DOSPC_DISPLAY", "DOSPC_ADAPTER", "DOSPC_MOUSE", "DOSPC_HEAP",
                             "DOSPC_DISKS", "DOSPC_PRINTER", "DOSPC_INPUT", "DOSPC_SNAPSHOT",
                             "DOSPC_TRACE", "DOSPC_SCALE", "DOSPC_PHOSPHOR", "DOSPC_TEXT_PNG",
-                            "DOSPC_WINDOW_KEEP"})
+                            "DOSPC_WINDOW_KEEP", "DOSPC_PICTURE"})
       ::unsetenv(var);
     for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
     int in = ::open(in_path.c_str(), O_RDONLY);

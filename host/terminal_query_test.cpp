@@ -1,0 +1,57 @@
+#include "host/terminal_query.h"
+
+#include <gtest/gtest.h>
+
+namespace dospc {
+namespace {
+
+TEST(TerminalQuery, AnswersAreReadAndKeysKept) {
+  struct Case {
+    const char* name;
+    std::string input;
+    bool done, sixel, kitty;
+    PixelSize cell;
+    std::string typed;
+  };
+  const Case cases[] = {
+      {"xterm as a VT340: sixel and the cell size", "\x1b[6;20;10t\x1b[?63;1;2;4;6;9;15;22c", true,
+       true, false, {10, 20}, ""},
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t\x1b[?62;c", true, false, true, {8, 16}, ""},
+      {"kitty's refusal is no kitty", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;22c", true, false,
+       false, {}, ""},
+      {"tmux: DA1 only, class 1 is not parameter 4", "\x1b[?1;2c", true, false, false, {}, ""},
+      {"keys typed around the answers are kept in order",
+       "a\x1b[A\x1b[6;20;10tb\x1b\x1b[?64;4cz", true, true, false, {10, 20}, "a\x1b[Ab\x1bz"},
+      {"no DA1 answer yet", "x\x1b[?62;4", false, false, false, {}, "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Whole, and one byte at a time: answers split across reads.
+    for (std::size_t piece : {c.input.size(), std::size_t{1}}) {
+      TerminalReplyReader r;
+      std::string typed;
+      for (std::size_t at = 0; at < c.input.size(); at += piece)
+        r.feed(std::string_view(c.input).substr(at, piece), typed);
+      EXPECT_EQ(c.done, r.done());
+      EXPECT_EQ(c.sixel, r.graphics().sixel);
+      EXPECT_EQ(c.kitty, r.graphics().kitty);
+      EXPECT_EQ(c.cell, r.graphics().cell);
+      if (c.done) EXPECT_EQ(c.typed, typed);
+      else EXPECT_EQ(c.typed, typed.substr(0, c.typed.size()));
+    }
+  }
+}
+
+TEST(TerminalQuery, ProtocolFollowsTheAnswers) {
+  TerminalGraphics g;
+  EXPECT_EQ(PictureProtocol::symbols, choose_protocol(g));
+  g.sixel = true;
+  EXPECT_EQ(PictureProtocol::symbols, choose_protocol(g));  // no cell size: no sixel image
+  g.cell = {9, 18};
+  EXPECT_EQ(PictureProtocol::sixel, choose_protocol(g));
+  g.kitty = true;
+  EXPECT_EQ(PictureProtocol::kitty, choose_protocol(g));
+}
+
+}  // namespace
+}  // namespace dospc
