@@ -19,11 +19,13 @@ constexpr std::size_t kHeaderBytes = 9;
 // An image is handed over as a bare pointer, as a driver linked into the
 // program is. It gets exactly the bytes its header claims (the header at
 // least), so that a read past them is caught.
+// A short input is the start of a header padded with zeros.
 std::vector<uint8_t> image_of(const uint8_t* data, std::size_t size) {
-  std::size_t claimed = size >= 8 ? (data[6] | static_cast<std::size_t>(data[7]) << 8) : 0;
-  std::size_t length = std::max(kHeaderBytes, claimed <= kGfxImageMaxLength ? claimed : 0);
-  std::vector<uint8_t> image(length, 0);
-  std::copy_n(data, std::min(size, length), image.begin());
+  std::vector<uint8_t> header(kHeaderBytes, 0);
+  std::copy_n(data, std::min(size, kHeaderBytes), header.begin());
+  std::size_t claimed = header[6] | static_cast<std::size_t>(header[7]) << 8;
+  std::vector<uint8_t> image(std::max(kHeaderBytes, claimed <= kGfxImageMaxLength ? claimed : 0), 0);
+  std::copy_n(data, std::min(size, image.size()), image.begin());
   return image;
 }
 
