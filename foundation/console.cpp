@@ -91,8 +91,24 @@ std::string g_line;
 std::size_t g_line_pos = 0;
 bool g_line_valid = false;
 
+// Erases the echo of the line's last character. The echo may have wrapped
+// at the window's last column: then the character stands at the end of the
+// row above, where a backspace does not reach.
 void erase_last_echo() {
-  con_write("\b \b");
+  TextScreen& screen = machine().text;
+  const TextRect& w = window();
+  if (screen.cursor_col > w.left) {
+    con_write("\b \b");
+    return;
+  }
+  if (screen.cursor_row == w.top) return;  // scrolled out of the window
+  const int col = w.right, row = screen.cursor_row - 1;
+  screen.cursor_col = col;
+  screen.cursor_row = row;
+  con_write(' ');  // wraps the cursor down again
+  screen.cursor_col = col;
+  screen.cursor_row = row;
+  after_output();
 }
 
 // Reads one line with echo and editing into g_line.
@@ -115,7 +131,9 @@ void read_edited_line() {
         line.pop_back();
         erase_last_echo();
       }
-    } else if (ch >= 32 && line.size() < kMaxLine) {
+    } else if ((ch >= 32 || ch == 9) && line.size() < kMaxLine) {
+      // A Tab stays in the line, where it separates numbers as a blank does;
+      // its echo is character 9 as con_write shows it.
       line += static_cast<char>(ch);
       con_write(static_cast<char>(ch));
     }

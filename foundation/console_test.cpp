@@ -123,6 +123,36 @@ TEST_F(ConsoleTest, ReadLineEchoesAndEdits) {
   EXPECT_EQ(con_where_col(), 1);
 }
 
+// Backspace and Esc erase an echo that wrapped at the window's last
+// column, also the part on the row above.
+TEST_F(ConsoleTest, ReadLineErasesAWrappedEcho) {
+  con_window(1, 1, 80, 5);
+  con_goto(75, 2);
+  type_keys("0123456789\b\b\b\b\b\bAB\r");
+  EXPECT_EQ(con_read_line(80), "0123AB");
+  EXPECT_EQ(screen_row(2), std::string(74, ' ') + "0123AB");
+  EXPECT_EQ(screen_row(3), "");
+  con_goto(75, 5);
+  type_keys("abcdefghij\x1bxy\r");  // the window scrolls at the wrap
+  EXPECT_EQ(con_read_line(80), "xy");
+  EXPECT_EQ(screen_row(4), std::string(74, ' ') + "xy");
+  EXPECT_EQ(screen_row(5), "");
+}
+
+// A Tab typed between numbers separates them; its echo is character 9.
+TEST_F(ConsoleTest, ReadRealsTakesTabAsSeparator) {
+  type_keys("-2\t5\t1\r");
+  double x = 0, y = 0, z = 0;
+  con_read_line(x, y, z);
+  EXPECT_EQ(x, -2.0);
+  EXPECT_EQ(y, 5.0);
+  EXPECT_EQ(z, 1.0);
+  EXPECT_EQ(screen_row(1), "-2\t5\t1");
+  type_keys("a\tb\b\b\r");
+  EXPECT_EQ(con_read_line(80), "a");
+  EXPECT_EQ(screen_row(2), "a");
+}
+
 TEST_F(ConsoleTest, ReadLineCutsTextToMaximum) {
   type_keys("Ein langer Name\r");
   EXPECT_EQ(con_read_line(8), "Ein lang");

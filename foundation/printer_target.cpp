@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <string>
 
+#include "host/printable.h"
+
 namespace dospc {
 namespace {
 
@@ -20,7 +22,7 @@ class TargetSink : public PrinterSink {
     close();
     if (failed_)
       std::fprintf(stderr, "dospc: the printer DOSPC_PRINTER=%s could not take the bytes: %s; "
-                   "the print-out was dropped from there on\n", target_.c_str(), why_.c_str());
+                   "the print-out was dropped from there on\n", printable(target_).c_str(), why_.c_str());
   }
 
   bool write(const uint8_t* data, std::size_t size) override {

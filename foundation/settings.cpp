@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string_view>
 
+#include "host/printable.h"
+
 namespace dospc {
 namespace {
 
@@ -122,7 +124,7 @@ std::optional<Settings> read_settings(const std::function<const char*(const char
                                       std::string& error) {
   Settings s;
   auto bad = [&](const char* name, const char* value, const char* takes) {
-    error = std::string(name) + "=" + value + " is not valid; it takes " + takes;
+    error = std::string(name) + "=" + printable(value) + " is not valid; it takes " + takes;
     return std::nullopt;
   };
   if (const char* v = getenv("DOSPC_DISPLAY"); v && *v && !parse_choice(v, s.display))

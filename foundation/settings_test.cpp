@@ -66,6 +66,7 @@ TEST(Settings, BadValuesNameTheVariable) {
       {"DOSPC_DISKS", "10/4/64"},  {"DOSPC_DISKS", "10/4"},    {"DOSPC_DISKS", "10/4/17,"},
       {"DOSPC_SCALE", "0"},        {"DOSPC_PRINTER", "|"},     {"DOSPC_PHOSPHOR", "blue"},
       {"DOSPC_TEXT_PNG", "1"},     {"DOSPC_WINDOW_KEEP", "1"},  {"DOSPC_PICTURE", "ascii"},
+      {"DOSPC_DISPLAY", "\x1b[2J"},
   };
   for (const auto& [name, value] : cases) {
     SCOPED_TRACE(std::string(name) + "=" + value);
@@ -73,6 +74,7 @@ TEST(Settings, BadValuesNameTheVariable) {
     EXPECT_FALSE(read({{name, value}}, error));
     EXPECT_NE(error.find(name), std::string::npos) << error;
     EXPECT_NE(error.find("it takes"), std::string::npos) << error;
+    for (char c : error) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << error;  // shown escaped
   }
 }
 

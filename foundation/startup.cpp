@@ -9,6 +9,7 @@
 #include "foundation/platform.h"
 #include "foundation/printer_target.h"
 #include "foundation/settings.h"
+#include "host/printable.h"
 #include "host/headless.h"
 #include "host/terminal.h"
 #include "host/window.h"
@@ -64,7 +65,7 @@ std::unique_ptr<Machine> make_machine(const Settings& s, bool virtual_time, std:
   m->disks = s.disks ? *s.disks : host_disks();
   m->printer.attach(make_printer_sink(s.printer));
   if (!s.trace.empty() && !m->trace.open(s.trace)) {
-    error = "DOSPC_TRACE=" + s.trace + ": cannot create the trace file";
+    error = "DOSPC_TRACE=" + printable(s.trace) + ": cannot create the trace file";
     return nullptr;
   }
   return m;
@@ -85,7 +86,7 @@ std::optional<int> platform_start() {
     std::error_code ec;
     std::filesystem::create_directories(s->snapshot, ec);
     if (ec || !std::filesystem::is_directory(s->snapshot))
-      return fail("DOSPC_SNAPSHOT=" + s->snapshot + ": cannot create the folder");
+      return fail("DOSPC_SNAPSHOT=" + printable(s->snapshot) + ": cannot create the folder");
   }
   std::unique_ptr<Machine> m = make_machine(*s, use_headless(s->display), error);
   if (!m) return fail(error);

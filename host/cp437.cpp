@@ -70,17 +70,26 @@ std::pair<char32_t, std::size_t> decode_utf8(std::string_view text) {
   if (text.empty()) return {0, 0};
   auto b0 = static_cast<unsigned char>(text[0]);
   if (b0 < 0x80) return {b0, 1};
-  std::size_t len = b0 >= 0xF0 && b0 < 0xF8 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
+  // The well-formed sequences: the lead byte gives the length and the range
+  // of the second byte, which rules out overlong forms, surrogates and
+  // characters above U+10FFFF; later bytes are 80h-BFh.
+  std::size_t len = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) len = 2;
+  else if (b0 >= 0xE0 && b0 <= 0xEF) len = 3;
+  else if (b0 >= 0xF0 && b0 <= 0xF4) len = 4;
   if (len == 0) return {0xFFFD, 1};
-  if (text.size() < len) {
-    for (std::size_t i = 1; i < text.size(); ++i)
-      if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return {0xFFFD, 1};
-    return {0, 0};
-  }
+  if (b0 == 0xE0) lo = 0xA0;
+  if (b0 == 0xED) hi = 0x9F;
+  if (b0 == 0xF0) lo = 0x90;
+  if (b0 == 0xF4) hi = 0x8F;
   char32_t c = b0 & (0x7F >> len);
   for (std::size_t i = 1; i < len; ++i) {
+    if (i == text.size()) return {0, 0};  // a good start: wait for the rest
     auto b = static_cast<unsigned char>(text[i]);
-    if ((b & 0xC0) != 0x80) return {0xFFFD, 1};
+    if (b < lo || b > hi) return {0xFFFD, 1};
+    lo = 0x80;
+    hi = 0xBF;
     c = c << 6 | (b & 0x3F);
   }
   return {c, len};

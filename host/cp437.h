@@ -18,8 +18,10 @@ std::optional<uint8_t> unicode_to_cp437(char32_t c);
 // Appends c as UTF-8.
 void append_utf8(std::string& out, char32_t c);
 // Decodes one UTF-8 character from the front of text. Returns the character
-// and its length in bytes; a malformed byte gives U+FFFD and length 1, and an
-// incomplete sequence at the end gives length 0 (wait for more bytes).
+// and its length in bytes; a byte that does not start a well-formed sequence
+// (also an overlong form, a surrogate or a value above U+10FFFF) gives U+FFFD
+// and length 1, and a good but incomplete sequence at the end gives length 0
+// (wait for more bytes).
 std::pair<char32_t, std::size_t> decode_utf8(std::string_view text);
 
 }  // namespace dospc

@@ -34,7 +34,21 @@ TEST(Cp437, Utf8EncodeAndDecode) {
     EXPECT_EQ(len, s.size());
   }
   EXPECT_EQ(decode_utf8("\xE2\x96").second, 0u);  // incomplete: wait for more
-  EXPECT_EQ(decode_utf8("\xFF" "a").first, 0xFFFDu);
+  EXPECT_EQ(decode_utf8("\xF0\x9F\x98").second, 0u);
+}
+
+// Every byte that cannot start or continue a well-formed character is one
+// U+FFFD, also when the text ends right after it.
+TEST(Cp437, MalformedUtf8IsOneReplacementByte) {
+  const char* cases[] = {"\xFF" "a",       "\x80",           "\xC3" "a",  "\xC0\x80",
+                         "\xC1\xBF",       "\xE0\x80\x80",   "\xED\xA0\x80", "\xF0\x80\x80\x80",
+                         "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\xE2\x96" "a", "\xE0\x9F"};
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    auto [decoded, len] = decode_utf8(text);
+    EXPECT_EQ(decoded, 0xFFFDu);
+    EXPECT_EQ(len, 1u);
+  }
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #include "host/headless.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
+#include "host/printable.h"
 #include "host/script.h"
 #include "host/snapshot.h"
 
@@ -29,7 +30,7 @@ class HeadlessHost : public Host {
   }
 
   std::optional<int> idle(Machine& m) override {
-    m.clock.advance(1);
+    m.clock.advance(idle_step(m));
     // Keys may still wait in the buffer: a program that polls only the
     // mouse never reads them, and is still waiting.
     if (input_done(m)) {
@@ -59,6 +60,15 @@ class HeadlessHost : public Host {
   }
 
  private:
+  // A poll that found nothing lets 1 ms pass. While a script's wait runs and
+  // nothing else is due, the clock jumps to the wait's end at once: the
+  // program would only poll and find nothing until then.
+  uint64_t idle_step(const Machine& m) const {
+    if (wait_until_ && !release_ && m.keyboard.empty() && m.clock.now_ms() < *wait_until_)
+      return *wait_until_ - m.clock.now_ms();
+    return 1;
+  }
+
   // The input is used up: no line left, no click to release and no wait
   // still running (a script may end by letting time pass).
   bool input_done(const Machine& m) const {
@@ -175,17 +185,17 @@ std::unique_ptr<Host> make_headless_host(const HeadlessOptions& options, std::st
   std::vector<ScriptEvent> script;
   bool from_script = !options.script_path.empty();
   if (from_script) {
-    std::ifstream in(options.script_path, std::ios::binary);
-    if (!in) {
-      error = "DOSPC_INPUT=" + options.script_path + ": cannot read the input script";
+    std::string where = "DOSPC_INPUT=" + printable(options.script_path) + ": ";
+    int fd = ::open(options.script_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = where + "cannot read the input script: " + std::strerror(errno);
       return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string why;
-    auto parsed = parse_script(text.str(), why);
+    auto parsed = read_script(fd, why);
+    ::close(fd);
     if (!parsed) {
-      error = "DOSPC_INPUT=" + options.script_path + ": " + why;
+      error = where + why;
       return nullptr;
     }
     script = std::move(*parsed);

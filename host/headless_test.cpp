@@ -106,5 +106,41 @@ TEST(Headless, UnreadKeysDoNotKeepAMouseProgramWaiting) {
   EXPECT_EQ(m.keyboard.size(), 3u);
 }
 
+// A long wait with nothing to do costs one poll, not one poll a millisecond;
+// the grace for a program still waiting counts from the wait's end.
+TEST(Headless, WaitWithNothingToDoJumpsTheClock) {
+  std::unique_ptr<Host> host = host_with_script("wait 2000000000\n");
+  Machine m;
+  ASSERT_FALSE(host->pump(m));
+  ASSERT_FALSE(host->idle(m));
+  EXPECT_EQ(m.clock.now_ms(), 2000000000u);
+  int idles = 1;
+  std::optional<int> code;
+  while (!code && idles < 100000) code = host->idle(m), ++idles;
+  EXPECT_EQ(code, 124);
+  EXPECT_NEAR(static_cast<double>(m.clock.now_ms()), 2000010000, 1);
+}
+
+TEST(Headless, InputScriptThatCannotBeReadIsRefusedWithTheReason) {
+  std::string dir = testing::make_scratch_dir();
+  struct Case {
+    std::string path;
+    const char* why;
+  };
+  const Case cases[] = {
+      {dir, "cannot read the input script: Is a directory"},
+      {dir + "/missing.txt", "cannot read the input script: No such file or directory"},
+      {"/dev/zero", "line 1: a NUL byte at byte 1"},  // refused at once, not read without end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    HeadlessOptions options;
+    options.script_path = c.path;
+    std::string error;
+    EXPECT_FALSE(make_headless_host(options, error));
+    EXPECT_EQ(error, "DOSPC_INPUT=" + c.path + ": " + c.why);
+  }
+}
+
 }  // namespace
 }  // namespace dospc

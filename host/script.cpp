@@ -1,9 +1,15 @@
 #include "host/script.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 #include "host/cp437.h"
 #include "host/keys.h"
+#include "host/printable.h"
 
 namespace dospc {
 namespace {
@@ -37,6 +43,8 @@ std::optional<std::vector<uint16_t>> typed_keys(std::string_view text, std::stri
         return std::nullopt;
       }
       char c = text[1];
+      std::size_t escaped_len = std::max<std::size_t>(decode_utf8(text.substr(1)).second, 1);
+      std::string_view escaped = text.substr(1, escaped_len);  // the whole character
       text.remove_prefix(2);
       switch (c) {
         case 'r': keys.push_back(bios_key_for_char(13)); break;
@@ -45,15 +53,15 @@ std::optional<std::vector<uint16_t>> typed_keys(std::string_view text, std::stri
         case 't': keys.push_back(bios_key_for_char(9)); break;
         case '\\': keys.push_back(bios_key_for_char('\\')); break;
         default:
-          error = std::string("unknown escape \\") + c + " (use \\r, \\e, \\b, \\t or \\\\)";
+          error = "unknown escape: a backslash before \"" + printable(escaped) +
+                  "\" (use \\r, \\e, \\b, \\t or \\\\)";
           return std::nullopt;
       }
       continue;
     }
     auto [ch, len] = decode_utf8(text);
-    if (len == 0) len = text.size();
-    text.remove_prefix(len);
-    std::optional<uint8_t> b = unicode_to_cp437(ch);
+    text.remove_prefix(len == 0 ? text.size() : len);
+    std::optional<uint8_t> b = len == 0 || ch == 0xFFFD ? std::nullopt : unicode_to_cp437(ch);
     if (!b) {
       error = "a character that code page 437 does not have";
       return std::nullopt;
@@ -61,6 +69,21 @@ std::optional<std::vector<uint16_t>> typed_keys(std::string_view text, std::stri
     keys.push_back(bios_key_for_char(*b));
   }
   return keys;
+}
+
+// Why a line cannot be a script line whatever its command: a NUL byte, or
+// bytes that are not well-formed UTF-8 (also a sequence cut off at the line
+// end). Empty when the bytes are fine.
+std::string byte_fault(std::string_view line) {
+  for (std::size_t at = 0; at < line.size();) {
+    std::string column = " at byte " + std::to_string(at + 1);
+    if (line[at] == '\0') return "a NUL byte" + column;
+    auto [ch, len] = decode_utf8(line.substr(at));
+    if (len == 0 || ch == 0xFFFD)
+      return "not UTF-8" + column + " (" + printable(line.substr(at, len == 0 ? 4 : 1)) + ")";
+    at += len;
+  }
+  return {};
 }
 
 std::optional<MouseButton> parse_button(std::string_view word) {
@@ -72,6 +95,8 @@ std::optional<MouseButton> parse_button(std::string_view word) {
 }  // namespace
 
 std::optional<std::vector<ScriptEvent>> parse_script_line(std::string_view line, std::string& error) {
+  error = byte_fault(line);
+  if (!error.empty()) return std::nullopt;
   std::string_view rest = line;
   while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) rest.remove_suffix(1);
   std::string_view trimmed = trim(rest);
@@ -101,7 +126,7 @@ std::optional<std::vector<ScriptEvent>> parse_script_line(std::string_view line,
     auto [ch, len] = decode_utf8(name);
     std::optional<uint8_t> b = len == name.size() && len > 0 ? unicode_to_cp437(ch) : std::nullopt;
     if (!b) {
-      error = "unknown key \"" + std::string(name) +
+      error = "unknown key \"" + printable(name) +
               "\" (Enter, Esc, Backspace, Tab, F1..F10, Up, Down, Left, Right, Home, End, PgUp, "
               "PgDn, Ins, Del, Ctrl-Break or one character)";
       return std::nullopt;
@@ -151,10 +176,30 @@ std::optional<std::vector<ScriptEvent>> parse_script_line(std::string_view line,
     ev.name = std::string(name);
     return std::vector<ScriptEvent>{ev};
   }
-  error = "unknown command \"" + std::string(command) +
+  error = "unknown command \"" + printable(command) +
           "\" (type, key, mouse, wait or snap)";
   return std::nullopt;
 }
+
+namespace {
+
+// Adds the events of one line; on a bad line sets error, naming the line.
+bool add_line(std::string_view line, int line_no, std::vector<ScriptEvent>& events,
+              std::string& error) {
+  std::string why;
+  auto parsed = parse_script_line(line, why);
+  if (!parsed) {
+    error = "line " + std::to_string(line_no) + ": " + why;
+    return false;
+  }
+  for (ScriptEvent& ev : *parsed) {
+    ev.line = line_no;
+    events.push_back(std::move(ev));
+  }
+  return true;
+}
+
+}  // namespace
 
 std::optional<std::vector<ScriptEvent>> parse_script(std::string_view text, std::string& error) {
   std::vector<ScriptEvent> events;
@@ -163,18 +208,44 @@ std::optional<std::vector<ScriptEvent>> parse_script(std::string_view text, std:
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    ++line_no;
-    std::string why;
-    auto parsed = parse_script_line(line, why);
-    if (!parsed) {
-      error = "line " + std::to_string(line_no) + ": " + why;
+    if (!add_line(line, ++line_no, events, error)) return std::nullopt;
+  }
+  return events;
+}
+
+std::optional<std::vector<ScriptEvent>> read_script(int fd, std::string& error) {
+  std::vector<ScriptEvent> events;
+  std::string line;
+  int line_no = 1;
+  char buf[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::string("cannot read the input script: ") + std::strerror(errno);
       return std::nullopt;
     }
-    for (ScriptEvent& ev : *parsed) {
-      ev.line = line_no;
-      events.push_back(std::move(ev));
+    if (n == 0) break;
+    for (std::string_view chunk(buf, static_cast<std::size_t>(n)); !chunk.empty();) {
+      std::size_t end = chunk.find('\n');
+      std::string_view piece = chunk.substr(0, end);
+      chunk = end == std::string_view::npos ? std::string_view() : chunk.substr(end + 1);
+      // A NUL byte ends the reading at once, so that a device such as
+      // /dev/zero is refused instead of read without end.
+      std::size_t nul = piece.find('\0');
+      line += piece.substr(0, nul == std::string_view::npos ? nul : nul + 1);
+      if (nul != std::string_view::npos) end = nul;
+      if (line.size() > kMaxScriptLine) {
+        error = "line " + std::to_string(line_no) + ": longer than " +
+                std::to_string(kMaxScriptLine) + " bytes";
+        return std::nullopt;
+      }
+      if (end == std::string_view::npos) break;
+      if (!add_line(line, line_no++, events, error)) return std::nullopt;
+      line.clear();
     }
   }
+  if (!line.empty() && !add_line(line, line_no, events, error)) return std::nullopt;
   return events;
 }
 

@@ -25,12 +25,22 @@ struct ScriptEvent {
 };
 
 // Parses one line (without its line end). Returns an empty vector for a
-// blank or comment line, nullopt if the line is not a command; error then
-// says why.
+// blank or comment line, nullopt if the line is not a command or holds a NUL
+// byte or bytes that are not well-formed UTF-8; error then says why.
 std::optional<std::vector<ScriptEvent>> parse_script_line(std::string_view line, std::string& error);
 
 // Parses a whole script. On failure error names the line number.
 std::optional<std::vector<ScriptEvent>> parse_script(std::string_view text, std::string& error);
+
+// The longest script line read from a file, in bytes.
+constexpr std::size_t kMaxScriptLine = 1 << 20;
+
+// Reads a whole script from fd and parses it as it arrives, so that a bad
+// line (a NUL byte, a line longer than kMaxScriptLine) ends the reading
+// early. On failure error names the line number, or gives the system's
+// reason when fd cannot be read ("cannot read the input script: Is a
+// directory").
+std::optional<std::vector<ScriptEvent>> read_script(int fd, std::string& error);
 
 // Turns typed bytes (UTF-8) into BIOS keys: a line end (LF or CR LF) is Enter,
 // ESC is Escape. carry keeps an incomplete line end or UTF-8 sequence for the

@@ -55,13 +55,40 @@ TEST(Script, OtherCommandsCommentsAndLineNumbers) {
 }
 
 TEST(Script, BadLinesAreReportedWithTheirNumber) {
-  const char* bad[] = {"press x", "key Shift", "type \\q", "wait soon", "mouse move 1",
-                       "mouse click middle", "snap ../x", "type \\"};
-  for (const char* line : bad) {
-    SCOPED_TRACE(line);
+  using namespace std::string_view_literals;
+  struct Case {
+    std::string_view line;
+    const char* why;  // a part of the message
+  };
+  const Case cases[] = {
+      {"press x", "unknown command \"press\""},
+      {"key Shift", "unknown key"},
+      {"type \\q", "backslash before \"q\""},
+      {"wait soon", "wait takes"},
+      {"mouse move 1", "mouse move takes"},
+      {"mouse click middle", "mouse takes"},
+      {"snap ../x", "snap takes"},
+      {"type \\", "backslash at the end"},
+      // Bytes that are no text are refused wherever they stand, not typed
+      // as key 0000h or cut off at the NUL.
+      {"type \xff", "not UTF-8 at byte 6 (\\xff)"},
+      {"type \xc3", "not UTF-8 at byte 6 (\\xc3)"},
+      {"type a\xc0\x80", "not UTF-8 at byte 7 (\\xc0)"},
+      {"type \xed\xa0\x80", "not UTF-8"},  // a surrogate
+      {"# f\xfcr", "not UTF-8 at byte 4"},
+      {"snap a\0b"sv, "a NUL byte at byte 7"},
+      // Control bytes of the line are spelled out in the message.
+      {"key \x1b[31m", "unknown key \"\\x1b[31m\""},
+      {"\x1b]0;x\x07", "unknown command \"\\x1b]0;x\\x07\""},
+      {"type \\\x1b", "backslash before \"\\x1b\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
     std::string error;
-    EXPECT_FALSE(parse_script(std::string("wait 1\n") + line, error));
+    EXPECT_FALSE(parse_script("wait 1\n" + std::string(c.line) + "\nwait 2\n", error));
     EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    for (char ch : error) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << error;
   }
 }
 
