@@ -434,7 +434,6 @@ TEST_F(GraphicsTest, TraceNamesDriverAndMode) {
   gfx_open(driver, mode, "");
   gfx_set_mode(3);
   gfx_close();
-  machine().trace.flush();
   std::string trace = testing::read_file(path);
   EXPECT_NE(trace.find("\"ev\":\"gfx_open\",\"driver\":8,\"mode\":5"), std::string::npos) << trace;
   EXPECT_NE(trace.find("\"ev\":\"gfx_mode\",\"driver\":8,\"mode\":3"), std::string::npos) << trace;

@@ -2,15 +2,18 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "foundation/platform.h"
 #include "foundation/printer_target.h"
 #include "foundation/settings.h"
-#include "host/printable.h"
 #include "host/headless.h"
+#include "host/printable.h"
 #include "host/terminal.h"
 #include "host/window.h"
 
@@ -65,7 +68,8 @@ std::unique_ptr<Machine> make_machine(const Settings& s, bool virtual_time, std:
   m->disks = s.disks ? *s.disks : host_disks();
   m->printer.attach(make_printer_sink(s.printer));
   if (!s.trace.empty() && !m->trace.open(s.trace)) {
-    error = "DOSPC_TRACE=" + printable(s.trace) + ": cannot create the trace file";
+    error = "DOSPC_TRACE=" + printable(s.trace) + ": cannot create the trace file: " +
+            std::strerror(errno);
     return nullptr;
   }
   return m;
@@ -79,6 +83,9 @@ std::optional<int> fail(const std::string& error) {
 }  // namespace
 
 std::optional<int> platform_start() {
+  // A closed pipe on standard output (or the printer's) is a failed write
+  // that is told, not a death by SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   std::string error;
   std::optional<Settings> s = read_settings(std::getenv, error);
   if (!s) return fail(error);
@@ -102,8 +109,15 @@ void platform_end(int code) {
   if (uint64_t bytes = m.printer.take_unreported())
     m.trace_event("print", {trace_num("bytes", static_cast<long long>(bytes))});
   m.trace_event("exit", {trace_num("code", code)});
-  m.trace.flush();
+  m.trace.close();
+  std::string trace_failure;
+  if (!m.trace.failure().empty())
+    trace_failure = "the trace DOSPC_TRACE=" + printable(m.trace.path()) +
+                    " could not be written: " + m.trace.failure() +
+                    "; the events from there on were dropped";
   platform_finish(code);
+  // Told after the host has given the terminal back, like the printer's.
+  if (!trace_failure.empty()) std::fprintf(stderr, "dospc: %s\n", trace_failure.c_str());
 }
 
 }  // namespace dospc

@@ -1,11 +1,14 @@
 #include "host/headless.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "host/printable.h"
 #include "host/script.h"
@@ -18,18 +21,53 @@ namespace {
 constexpr uint64_t kExhaustedGraceMs = 10000;
 constexpr int kExitInputExhausted = 124;
 
+// While blocked on standard input, how often to look whether a signal came.
+constexpr int kSignalCheckMs = 100;
+
+// A terminating signal (a CI job's timeout, Ctrl-C, a hangup) ends the
+// program at its next poll or output, through its exit steps and with the
+// final snapshot, as every other end; a second one ends the process at once.
+constexpr int kTerminating[] = {SIGTERM, SIGINT, SIGHUP};
+volatile sig_atomic_t g_signal = 0;
+
+void on_terminate(int sig) {
+  if (g_signal) {
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);  // delivered when the handler returns
+  } else {
+    g_signal = sig;
+  }
+}
+
 class HeadlessHost : public Host {
  public:
   HeadlessHost(HeadlessOptions options, std::vector<ScriptEvent> script, bool from_script)
-      : options_(std::move(options)), script_(std::move(script)), from_script_(from_script) {}
+      : options_(std::move(options)), script_(std::move(script)), from_script_(from_script) {
+    g_signal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = on_terminate;
+    sigemptyset(&sa.sa_mask);
+    for (std::size_t i = 0; i < std::size(kTerminating); ++i)
+      ::sigaction(kTerminating[i], &sa, &old_actions_[i]);
+  }
+  ~HeadlessHost() override {
+    for (std::size_t i = 0; i < std::size(kTerminating); ++i)
+      ::sigaction(kTerminating[i], &old_actions_[i], nullptr);
+  }
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
 
   std::optional<int> pump(Machine& m) override {
+    if (auto code = signalled()) return code;
     if (from_script_) run_script(m);
     else read_typed_input(m);
-    return std::nullopt;
+    return signalled();
   }
 
+  std::optional<int> keyboard_interrupt(Machine&) override { return signalled(); }
+
   std::optional<int> idle(Machine& m) override {
+    if (auto code = signalled()) return code;
     m.clock.advance(idle_step(m));
     // Keys may still wait in the buffer: a program that polls only the
     // mouse never reads them, and is still waiting.
@@ -50,13 +88,7 @@ class HeadlessHost : public Host {
 
   void finish(Machine& m, int) override {
     if (!options_.snapshot_dir.empty()) snap(m, "final");
-    if (options_.print_screen && !m.video.graphics_on) {
-      std::string text = snapshot_text(m);
-      while (text.size() >= 2 && text.ends_with("\n\n")) text.pop_back();
-      if (text == "\n") text.clear();
-      std::fwrite(text.data(), 1, text.size(), stdout);
-      std::fflush(stdout);
-    }
+    if (options_.print_screen && !m.video.graphics_on) print_last_screen(m);
   }
 
  private:
@@ -77,12 +109,40 @@ class HeadlessHost : public Host {
     return next_ >= script_.size() && !release_ && !waiting;
   }
 
+  // The exit code 128 + signal once a terminating signal came; said once.
+  std::optional<int> signalled() {
+    if (!g_signal) return std::nullopt;
+    int code = 128 + g_signal;
+    if (!signal_told_)
+      std::fprintf(stderr, "dospc: SIG%s came; the program was ended with exit code %d\n",
+                   sigabbrev_np(g_signal), code);
+    signal_told_ = true;
+    return code;
+  }
+
   std::optional<int> give_up(Machine&) {
     std::fprintf(stderr,
                  "dospc: the input ended and the program still waits for input after %llu ms; "
                  "ended with exit code %d\n",
                  static_cast<unsigned long long>(kExhaustedGraceMs), kExitInputExhausted);
     return kExitInputExhausted;
+  }
+
+  // The last text screen on standard output, down to its last non-blank
+  // row. A failed write (a full disk, a closed pipe) is told.
+  static void print_last_screen(const Machine& m) {
+    std::string text = snapshot_text(m);
+    while (text.size() >= 2 && text.ends_with("\n\n")) text.pop_back();
+    if (text == "\n") text.clear();
+    bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    int error = errno;
+    if (std::fflush(stdout) != 0 && written) {
+      written = false;
+      error = errno;
+    }
+    if (!written)
+      std::fprintf(stderr, "dospc: standard output could not take the last screen: %s\n",
+                   std::strerror(error));
   }
 
   void snap(const Machine& m, const std::string& name) {
@@ -153,11 +213,12 @@ class HeadlessHost : public Host {
   // Without a script, standard input is typed as keys, read whenever the
   // program has used up the keys typed so far.
   void read_typed_input(Machine& m) {
-    if (stdin_eof_ || !m.keyboard.empty()) return;
+    if (stdin_eof_ || !m.keyboard.empty() || !wait_for_input()) return;
     char buf[4096];
     ssize_t n;
     do n = ::read(options_.input_fd, buf, sizeof buf);
-    while (n < 0 && errno == EINTR);
+    while (n < 0 && errno == EINTR && !g_signal);
+    if (n < 0 && g_signal) return;
     if (n <= 0) {
       stdin_eof_ = true;
       if (carry_ == "\r") m.keyboard.push(0x1C0D);
@@ -167,7 +228,21 @@ class HeadlessHost : public Host {
       m.keyboard.push(key);
   }
 
+  // Waits until standard input has bytes or has ended; false when a signal
+  // came first. Polls in short steps, so that a signal that comes just
+  // before the wait is not missed.
+  bool wait_for_input() const {
+    for (;;) {
+      if (g_signal) return false;
+      pollfd p{options_.input_fd, POLLIN, 0};
+      int ready = ::poll(&p, 1, kSignalCheckMs);
+      if (ready > 0 || (ready < 0 && errno != EINTR)) return true;  // read tells the rest
+    }
+  }
+
   HeadlessOptions options_;
+  struct sigaction old_actions_[std::size(kTerminating)] {};
+  bool signal_told_ = false;
   std::vector<ScriptEvent> script_;
   bool from_script_;
   std::size_t next_ = 0;

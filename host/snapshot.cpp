@@ -1,9 +1,12 @@
 #include "host/snapshot.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <vector>
 
 #include "host/cp437.h"
+#include "host/printable.h"
 #include "host/text_render.h"
 
 namespace dospc {
@@ -11,17 +14,25 @@ namespace {
 
 const char kHex[] = "0123456789ABCDEF";
 
-bool write_file(const std::string& path, const std::string& data) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << data;
-  return static_cast<bool>(out);
+// Writes data as the whole file. Returns the system's reason on failure
+// (also one that shows only when the file is closed), else empty.
+std::string write_file(const std::string& path, const std::string& data) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return std::strerror(errno);
+  bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+  int error = errno;
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  return written ? std::string() : std::strerror(error);
 }
 
 // The text screen as NAME.png shows it: what a person sees between blinks.
-bool write_text_png(const Machine& m, const std::string& path) {
+bool write_text_png(const Machine& m, const std::string& path, std::string* why) {
   Frame frame;
   render_text(m, BlinkPhase{true, true}, frame);
-  return write_frame_png(frame, path);
+  return write_frame_png(frame, path, why);
 }
 
 std::string hex4(uint16_t w) {
@@ -97,20 +108,24 @@ std::string snapshot_json(const Machine& m) {
 bool write_snapshot(const Machine& m, const std::string& dir, const std::string& name,
                     std::string& error, bool screen_png) {
   std::string base = dir + "/" + name;
-  if (!write_file(base + ".txt", snapshot_text(m)) || !write_file(base + ".json", snapshot_json(m))) {
-    error = "cannot write the snapshot " + base + ".txt/.json";
-    return false;
-  }
+  // Each file is tried; the message names those that failed.
+  std::vector<std::string> failed;
+  auto note = [&](const std::string& path, const std::string& why) {
+    if (!why.empty()) failed.push_back(printable(path) + " (" + why + ")");
+  };
+  note(base + ".txt", write_file(base + ".txt", snapshot_text(m)));
+  note(base + ".json", write_file(base + ".json", snapshot_json(m)));
   bool text_png = screen_png && !m.video.graphics_on;
-  if (text_png && !write_text_png(m, base + ".png")) {
-    error = "cannot write the snapshot " + base + ".png";
-    return false;
+  if (text_png || m.video.graphics_shown) {
+    std::string why;
+    bool written = text_png ? write_text_png(m, base + ".png", &why)
+                            : write_framebuffer_png(m.video, base + ".png", &why);
+    if (!written) note(base + ".png", why);
   }
-  if (!text_png && m.video.graphics_shown && !write_framebuffer_png(m.video, base + ".png")) {
-    error = "cannot write the snapshot " + base + ".png";
-    return false;
-  }
-  return true;
+  if (failed.empty()) return true;
+  error = "cannot write the snapshot file " + failed[0];
+  for (std::size_t i = 1; i < failed.size(); ++i) error += ", " + failed[i];
+  return false;
 }
 
 }  // namespace dospc

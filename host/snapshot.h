@@ -17,17 +17,20 @@ std::string snapshot_text(const Machine& m);
 // The display state as one JSON object.
 std::string snapshot_json(const Machine& m);
 // Writes the graphics screen as a PNG in its palette colours. Returns false
-// on a write error.
-bool write_framebuffer_png(const Video& video, const std::string& path);
-// Writes a drawn picture as a PNG. Returns false on a write error.
-bool write_frame_png(const Frame& frame, const std::string& path);
+// on a write error and then sets *why (when given) to the reason.
+bool write_framebuffer_png(const Video& video, const std::string& path, std::string* why = nullptr);
+// Writes a drawn picture as a PNG. Returns false on a write error and then
+// sets *why (when given) to the reason.
+bool write_frame_png(const Frame& frame, const std::string& path, std::string* why = nullptr);
 
-// Writes the snapshot files NAME.* into dir. NAME.png shows the graphics
-// screen whenever graphics has been on; with screen_png it shows the screen
-// as it is shown now: the text screen, drawn with the adapter's font and
-// monitor (blinking characters and the cursor in their visible phase),
-// whenever text is on. Returns false and sets error when a file cannot be
-// written.
+// Writes the snapshot files NAME.* into dir, each checked up to its close.
+// NAME.png shows the graphics screen whenever graphics has been on; with
+// screen_png it shows the screen as it is shown now: the text screen, drawn
+// with the adapter's font and monitor (blinking characters and the cursor in
+// their visible phase), whenever text is on. Returns false when a file
+// cannot be written; error then names each such file with the reason
+// ("cannot write the snapshot file snap/final.txt (No space left on
+// device)").
 bool write_snapshot(const Machine& m, const std::string& dir, const std::string& name,
                     std::string& error, bool screen_png = false);
 

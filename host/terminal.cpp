@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -69,9 +72,41 @@ void restore_tty() {
   (void)ignored;
 }
 
-// Gives the terminal back and lets the signal take its default course.
+// The last text screen as terminal bytes (final_screen_text), kept ready
+// for a handler of a crash, which may only write. Two buffers: the handler
+// takes the one completed last, never one being filled.
+struct CrashScreen {
+  static constexpr std::size_t kSize = kTextRows * (kTextCols * 16 + 8);  // SGR + UTF-8
+  char bytes[2][kSize];
+  std::size_t length[2] = {0, 0};
+  volatile sig_atomic_t ready = -1;  // the complete buffer, -1 none yet
+};
+CrashScreen g_crash_screen;
+
+void keep_crash_screen(const std::string& text) {
+  CrashScreen& c = g_crash_screen;
+  const int fill = c.ready == 0 ? 1 : 0;
+  c.length[fill] = std::min(text.size(), CrashScreen::kSize);
+  std::memcpy(c.bytes[fill], text.data(), c.length[fill]);
+  std::atomic_signal_fence(std::memory_order_release);
+  c.ready = fill;
+}
+
+// Async-signal-safe: write only.
+void write_crash_screen() {
+  const int ready = g_crash_screen.ready;
+  std::atomic_signal_fence(std::memory_order_acquire);
+  if (ready < 0) return;
+  ssize_t ignored = ::write(g_tty.out_fd, g_crash_screen.bytes[ready], g_crash_screen.length[ready]);
+  (void)ignored;
+}
+
+// Gives the terminal back with the last screen above the prompt, as every
+// other end does, and lets the signal take its default course.
 void die_by(int sig) {
+  const bool had_terminal = g_tty.active;
   restore_tty();
+  if (had_terminal) write_crash_screen();
   ::signal(sig, SIG_DFL);
   ::raise(sig);  // delivered when the handler returns
 }
@@ -133,6 +168,7 @@ class TerminalHost : public Host {
     g_tty.saved = saved;
     g_signal = 0;
     g_resized = 0;
+    g_crash_screen.ready = -1;
     install_handlers();
     termios raw = saved;
     // No echo, no line editing, no signals from keys (Ctrl-C arrives as a
@@ -290,6 +326,17 @@ class TerminalHost : public Host {
       else draw_text(m, out);
     }
     if (!out.empty()) write_out(out);
+    keep_last_screen(m);
+  }
+
+  // Keeps the last text screen ready for a crash handler whenever it changed.
+  void keep_last_screen(const Machine& m) {
+    const std::array<uint64_t, 3> now = {m.text.generation,
+                                         static_cast<uint64_t>(m.text.cursor_col),
+                                         static_cast<uint64_t>(m.text.cursor_row)};
+    if (kept_screen_ == now) return;
+    kept_screen_ = now;
+    keep_crash_screen(final_screen_text(m));
   }
 
   void take_resize(std::string& out) {
@@ -421,6 +468,7 @@ class TerminalHost : public Host {
   std::string typed_during_query_;  // keys that came with the terminal's answers
   std::optional<uint64_t> picture_generation_;
   uint64_t last_picture_ms_ = 0;
+  std::optional<std::array<uint64_t, 3>> kept_screen_;  // generation and cursor kept for a crash
 };
 
 }  // namespace

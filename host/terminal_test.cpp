@@ -269,6 +269,8 @@ TEST(TerminalHost, EveryEndGivesTheTerminalBack) {
        [](int s) { return WIFSIGNALED(s) && WTERMSIG(s) == SIGTERM; }},
       {"a crash",
        [](Machine& m, Host& h) {
+         m.text.at(0, 0) = Cell{'Q', 7};  // the last screen, left above the prompt
+         ++m.text.generation;
          while (m.keyboard.empty()) h.idle(m);
          std::abort();
        },
@@ -283,7 +285,12 @@ TEST(TerminalHost, EveryEndGivesTheTerminalBack) {
     int status = run_child(pty, c.body, c.act);
     EXPECT_TRUE(c.check(status)) << "wait status " << status;
     EXPECT_TRUE(same_modes(before, pty.modes()));
-    EXPECT_NE(pty.output().find("\x1b[?1049l"), std::string::npos);
+    std::size_t left = pty.output().find("\x1b[?1049l");
+    EXPECT_NE(left, std::string::npos);
+    if (std::string(c.name) == "a crash" && left != std::string::npos) {
+      EXPECT_TRUE(pty.output().substr(left + 8).starts_with("\x1b[0;37;40mQ\x1b[0m\r"))
+          << pty.output().substr(left);
+    }
   }
 }
 

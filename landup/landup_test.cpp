@@ -1,6 +1,13 @@
 // landup under the headless host: screens, the disk service calls it makes,
 // and the keys it counts or drops.
+#include <signal.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
 
 #include "testsupport/run_program.h"
 
@@ -100,6 +107,39 @@ TEST(Landup, StandardInputIsTypedWithoutScript) {
   ProgramRun run = run_program("landup", {.env = {{"DOSPC_DISKS", "1"}}, .stdin_text = "\n\r\n\n"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_NE(run.out.find(kCancel), std::string::npos);  // the last screen on standard output
+}
+
+// A run ended by a signal (a CI job's timeout, Ctrl-C) keeps what it did:
+// its disk calls in the trace, the exit event and the final snapshot.
+TEST(Landup, RunEndedBySignalKeepsTraceAndFinalSnapshot) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    int input[2];  // standard input stays open: landup waits for its Returns
+    ASSERT_EQ(::pipe(input), 0);
+    RunOptions options{.env = {{"DOSPC_DISKS", "2"}}, .stdin_fd = input[0]};
+    options.while_running = [sig](int pid, const std::string& dir) {
+      auto parked = [&] {  // the second disk's seek is in the trace
+        return read_file(dir + "/trace.jsonl").find("\"dx\":129}}\n") != std::string::npos;
+      };
+      auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!parked() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ::kill(pid, sig);
+    };
+    ProgramRun run = run_program("landup", options);
+    ::close(input[0]);
+    ::close(input[1]);
+    EXPECT_EQ(run.exit_code, 128 + sig) << run.err;
+    EXPECT_EQ(int13_events(run).size(), 6u);  // reset, parameters, and both disks
+    ASSERT_FALSE(run.trace().empty());
+    EXPECT_EQ(run.trace().back(),
+              "{\"t\":0,\"ev\":\"exit\",\"code\":" + std::to_string(128 + sig) + "}");
+    std::vector<std::string> screen = run.screen();
+    ASSERT_GE(screen.size(), 6u);
+    EXPECT_EQ(screen[3], "Parke HD-Nr.  2  OK");
+    EXPECT_EQ(screen[5], kPrompt);
+    EXPECT_NE(run.err.find(std::string("SIG") + sigabbrev_np(sig) + " came"), std::string::npos);
+  }
 }
 
 TEST(Landup, BadSettingStopsBeforeStart) {

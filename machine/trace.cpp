@@ -1,5 +1,12 @@
 #include "machine/trace.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace dospc {
 
 TraceField trace_num(std::string_view name, long long value) {
@@ -39,18 +46,18 @@ TraceField trace_obj(std::string_view name,
   return {name, json};
 }
 
-Trace::~Trace() {
-  if (file_) std::fclose(file_);
-}
+Trace::~Trace() { close(); }
 
 bool Trace::open(const std::string& path) {
-  if (file_) std::fclose(file_);
-  file_ = std::fopen(path.c_str(), "w");
-  return file_ != nullptr;
+  close();
+  path_ = path;
+  failure_.clear();
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  return fd_ >= 0;
 }
 
 void Trace::event(uint64_t t_ms, std::string_view ev, std::initializer_list<TraceField> fields) {
-  if (!file_) return;
+  if (fd_ < 0 || !failure_.empty()) return;
   std::string line = "{\"t\":" + std::to_string(t_ms) + ",\"ev\":\"";
   line += ev;
   line += '"';
@@ -61,11 +68,23 @@ void Trace::event(uint64_t t_ms, std::string_view ev, std::initializer_list<Trac
     line += f.json;
   }
   line += "}\n";
-  std::fwrite(line.data(), 1, line.size(), file_);
+  for (std::string_view rest = line; !rest.empty();) {
+    ssize_t n = ::write(fd_, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
 }
 
-void Trace::flush() {
-  if (file_) std::fflush(file_);
+void Trace::close() {
+  if (fd_ < 0) return;
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) fail(errno);
+}
+
+void Trace::fail(int error) {
+  if (failure_.empty()) failure_ = std::strerror(error);
 }
 
 }  // namespace dospc

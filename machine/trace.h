@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -23,6 +22,9 @@ TraceField trace_str(std::string_view name, std::string_view value);
 TraceField trace_obj(std::string_view name,
                      std::initializer_list<std::pair<std::string_view, long long>> fields);
 
+// Each event line is written to the file as a whole at once (one write, no
+// buffer of our own), so that everything up to a crash or a kill is in the
+// file. A failed write is kept, not told: the platform tells it at the end.
 class Trace {
  public:
   Trace() = default;
@@ -30,15 +32,27 @@ class Trace {
   Trace(const Trace&) = delete;
   Trace& operator=(const Trace&) = delete;
 
-  // Opens (truncates) the trace file. Returns false if it cannot be created.
+  // Opens (truncates) the trace file. Returns false if it cannot be created;
+  // errno then says why.
   bool open(const std::string& path);
-  bool enabled() const { return file_ != nullptr; }
-  // Writes one event line at machine time t_ms.
+  bool enabled() const { return fd_ >= 0; }
+  // Writes one event line at machine time t_ms. After a failed write the
+  // trace takes no more events.
   void event(uint64_t t_ms, std::string_view ev, std::initializer_list<TraceField> fields = {});
-  void flush();
+  // Closes the file; a failure to close counts as a failed write.
+  void close();
+  // The system's reason for the first failed write ("No space left on
+  // device"), empty while every event was written.
+  const std::string& failure() const { return failure_; }
+  // The path given to open.
+  const std::string& path() const { return path_; }
 
  private:
-  std::FILE* file_ = nullptr;
+  void fail(int error);
+
+  int fd_ = -1;
+  std::string path_;
+  std::string failure_;
 };
 
 }  // namespace dospc

@@ -99,8 +99,10 @@ ProgramRun run_program(const std::string& name, const RunOptions& options) {
                             "DOSPC_WINDOW_KEEP", "DOSPC_PICTURE"})
       ::unsetenv(var);
     for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
-    int in = ::open(in_path.c_str(), O_RDONLY);
-    int out = ::open((run.dir + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int in = options.stdin_fd >= 0 ? options.stdin_fd : ::open(in_path.c_str(), O_RDONLY);
+    int out = options.stdout_fd >= 0
+                  ? options.stdout_fd
+                  : ::open((run.dir + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = ::open((run.dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(in, 0);
     ::dup2(out, 1);
@@ -109,6 +111,7 @@ ProgramRun run_program(const std::string& name, const RunOptions& options) {
     ::execl(exe.c_str(), name.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
+  if (options.while_running) options.while_running(pid, run.dir);
   int status = 0;
   ::waitpid(pid, &status, 0);
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

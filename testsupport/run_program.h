@@ -3,6 +3,7 @@
 // snapshots and a trace, and gives back what it left.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ struct RunOptions {
   std::map<std::string, std::string> env;     // further settings
   std::string stdin_text;                     // typed when there is no script
   std::string dir;                            // scratch folder; empty: a new one
+  int stdout_fd = -1;                         // standard output; -1: stdout.txt
+  int stdin_fd = -1;                          // standard input; -1: stdin_text
+  // Called while the program runs, with its process id and folder, e.g. to
+  // send it a signal.
+  std::function<void(int pid, const std::string& dir)> while_running;
 };
 
 // Runs the program (a name in the build's bin folder) headless with a
