@@ -113,13 +113,17 @@ std::size_t TerminalKeyDecoder::decode_one(std::vector<TerminalKey>& out) {
 }
 
 // A terminal's answer that came late (kitty's answer to its graphics query,
-// a DCS or OSC report) is dropped whole rather than typed.
+// a DCS or OSC report) is dropped whole rather than typed. One without an
+// end in its first kMaxString bytes loses just those: what follows them is
+// decoded, the same however the reads split the bytes.
 std::size_t TerminalKeyDecoder::skip_string() const {
-  for (std::size_t i = 2; i < held_.size(); ++i) {
+  for (std::size_t i = 2; i < held_.size() && i < kMaxString; ++i) {
     if (held_[1] == ']' && held_[i] == '\a') return i + 1;
-    if (held_[i] == kEsc && i + 1 < held_.size()) return held_[i + 1] == '\\' ? i + 2 : i;
+    if (held_[i] != kEsc) continue;
+    if (i + 1 == held_.size()) return 0;  // ESC \ or a new sequence: the next byte tells
+    return held_[i + 1] == '\\' ? i + 2 : i;
   }
-  return held_.size() < kMaxString ? 0 : held_.size();
+  return held_.size() < kMaxString ? 0 : kMaxString;
 }
 
 std::size_t TerminalKeyDecoder::decode_escape(std::vector<TerminalKey>& out) {

@@ -68,6 +68,25 @@ TEST(TerminalKeyDecoder, SequencesSplitAcrossReadsDecodeTheSame) {
   }
 }
 
+TEST(TerminalKeyDecoder, AnAnswerWithoutItsEndLosesOnlyItsStart) {
+  // ESC _ and 2000 bytes without an end: the first 1024 bytes are given up
+  // and the rest typed, however the reads split them.
+  std::string bytes = "\x1b_" + std::string(2000, 'x');
+  std::vector<K> at_once;
+  TerminalKeyDecoder whole;
+  whole.feed(bytes, at_once);
+  whole.flush(at_once);
+  EXPECT_EQ(at_once, std::vector<K>(2002 - 1024, K::bios(0x2D78)));
+  for (std::size_t read : {1, 7, 1023, 1024, 1025}) {
+    SCOPED_TRACE(read);
+    TerminalKeyDecoder d;
+    std::vector<K> keys;
+    for (std::size_t at = 0; at < bytes.size(); at += read) d.feed(std::string_view(bytes).substr(at, read), keys);
+    d.flush(keys);
+    EXPECT_EQ(keys, at_once);
+  }
+}
+
 TEST(TerminalKeyDecoder, HoldsAnUnfinishedSequenceUntilFlushed) {
   TerminalKeyDecoder d;
   std::vector<K> keys;
