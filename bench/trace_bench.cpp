@@ -1,5 +1,6 @@
-// What writing each trace line at once costs against the buffered writing it
-// replaced: one event of the busiest kind (an interrupt with its registers).
+// What a trace line costs: written at once, held as a poll's line, and
+// through a stdio buffer as the trace once wrote it; one event of the
+// busiest kind (the mouse interrupt with its registers).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -19,17 +20,22 @@ std::string scratch_file() {
   return path;
 }
 
-void BM_TraceEventWrittenAtOnce(benchmark::State& state) {
+void trace_events(benchmark::State& state, TraceWrite when) {
   std::string path = scratch_file();
   Trace trace;
   trace.open(path);
   uint64_t t = 0;
   for (auto _ : state)
-    trace.event(++t, "int33", {trace_obj("in", {{"ax", 3}, {"bx", 0}, {"cx", 0}, {"dx", 0}}),
-                               trace_obj("out", {{"ax", 3}, {"bx", 1}, {"cx", 320}, {"dx", 100}})});
+    trace.event(++t, "int33",
+                {trace_obj("in", {{"ax", 3}, {"bx", 0}, {"cx", 0}, {"dx", 0}}),
+                 trace_obj("out", {{"ax", 3}, {"bx", 1}, {"cx", 320}, {"dx", 100}})},
+                when);
   trace.close();
   std::filesystem::remove(path);
 }
+
+void BM_TraceEventWrittenAtOnce(benchmark::State& state) { trace_events(state, TraceWrite::now); }
+void BM_TraceEventOfAPoll(benchmark::State& state) { trace_events(state, TraceWrite::with_next); }
 
 // The same lines through a buffered stdio stream, flushed only at the end.
 void BM_TraceEventBuffered(benchmark::State& state) {
@@ -48,6 +54,7 @@ void BM_TraceEventBuffered(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TraceEventWrittenAtOnce);
+BENCHMARK(BM_TraceEventOfAPoll);
 BENCHMARK(BM_TraceEventBuffered);
 
 }  // namespace

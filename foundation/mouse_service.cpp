@@ -158,9 +158,13 @@ void mouse_driver_call(Regs& regs) {
   Machine& m = machine();
   Regs in = regs;
   if (m.mouse_driver.installed) run_function(m, regs);
-  m.trace_event("int33", {trace_obj("in", {{"ax", in.ax}, {"bx", in.bx}, {"cx", in.cx}, {"dx", in.dx}}),
-                          trace_obj("out", {{"ax", regs.ax}, {"bx", regs.bx}, {"cx", regs.cx},
-                                            {"dx", regs.dx}})});
+  // A program that waits for the mouse calls the driver thousands of times a
+  // second; its lines go out with the next other event (or within 100 ms).
+  m.trace_event("int33",
+                {trace_obj("in", {{"ax", in.ax}, {"bx", in.bx}, {"cx", in.cx}, {"dx", in.dx}}),
+                 trace_obj("out", {{"ax", regs.ax}, {"bx", regs.bx}, {"cx", regs.cx},
+                                   {"dx", regs.dx}})},
+                TraceWrite::with_next);
 }
 
 }  // namespace dospc

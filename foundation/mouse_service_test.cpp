@@ -43,6 +43,7 @@ TEST_F(MouseServiceTest, EveryCallIsTracedWithItsRegisters) {
   m().mouse_moved(10, 20);
   m().mouse_button(MouseButton::left, true);
   call(5, 0);
+  m().trace.close();  // the lines of polls are held until another event or the close
   EXPECT_EQ(testing::read_file(path),
             "{\"t\":0,\"ev\":\"int33\",\"in\":{\"ax\":0,\"bx\":0,\"cx\":0,\"dx\":0},"
             "\"out\":{\"ax\":65535,\"bx\":2,\"cx\":0,\"dx\":0}}\n"

@@ -66,8 +66,9 @@ struct Machine {
   }
 
   // Writes one trace event stamped with the machine time.
-  void trace_event(std::string_view ev, std::initializer_list<TraceField> fields = {}) {
-    trace.event(clock.now_ms(), ev, fields);
+  void trace_event(std::string_view ev, std::initializer_list<TraceField> fields = {},
+                   TraceWrite when = TraceWrite::now) {
+    trace.event(clock.now_ms(), ev, fields, when);
   }
 };
 

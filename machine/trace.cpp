@@ -4,10 +4,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 namespace dospc {
+namespace {
+
+// Poll lines held at most: this many bytes, for this long.
+constexpr std::size_t kHeldBytes = 64 * 1024;
+constexpr uint64_t kHeldMs = 100;
+
+uint64_t real_ms() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
 
 TraceField trace_num(std::string_view name, long long value) {
   return {name, std::to_string(value)};
@@ -52,32 +66,47 @@ bool Trace::open(const std::string& path) {
   close();
   path_ = path;
   failure_.clear();
+  held_.clear();
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   return fd_ >= 0;
 }
 
-void Trace::event(uint64_t t_ms, std::string_view ev, std::initializer_list<TraceField> fields) {
+void Trace::event(uint64_t t_ms, std::string_view ev, std::initializer_list<TraceField> fields,
+                  TraceWrite when) {
   if (fd_ < 0 || !failure_.empty()) return;
-  std::string line = "{\"t\":" + std::to_string(t_ms) + ",\"ev\":\"";
-  line += ev;
-  line += '"';
+  if (held_.empty() && when == TraceWrite::with_next) held_since_real_ms_ = real_ms();
+  held_ += "{\"t\":" + std::to_string(t_ms) + ",\"ev\":\"";
+  held_ += ev;
+  held_ += '"';
   for (const TraceField& f : fields) {
-    line += ",\"";
-    line += f.name;
-    line += "\":";
-    line += f.json;
+    held_ += ",\"";
+    held_ += f.name;
+    held_ += "\":";
+    held_ += f.json;
   }
-  line += "}\n";
-  for (std::string_view rest = line; !rest.empty();) {
+  held_ += "}\n";
+  if (when == TraceWrite::now || held_.size() >= kHeldBytes ||
+      real_ms() - held_since_real_ms_ >= kHeldMs)
+    write_held();
+}
+
+void Trace::write_held() {
+  for (std::string_view rest = held_; !rest.empty();) {
     ssize_t n = ::write(fd_, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
+    if (n <= 0) {
+      held_.clear();
+      return fail(n < 0 ? errno : ENOSPC);
+    }
     rest.remove_prefix(static_cast<std::size_t>(n));
   }
+  held_.clear();
 }
 
 void Trace::close() {
   if (fd_ < 0) return;
+  if (failure_.empty()) write_held();
+  held_.clear();
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) fail(errno);

@@ -22,9 +22,20 @@ TraceField trace_str(std::string_view name, std::string_view value);
 TraceField trace_obj(std::string_view name,
                      std::initializer_list<std::pair<std::string_view, long long>> fields);
 
-// Each event line is written to the file as a whole at once (one write, no
-// buffer of our own), so that everything up to a crash or a kill is in the
-// file. A failed write is kept, not told: the platform tells it at the end.
+// When an event line must reach the file. A person who looks at the trace
+// after a crash or a kill wants every event up to that moment; the polls of
+// a program that waits for the mouse come by the thousand a second and would
+// cost a system call each.
+enum class TraceWrite {
+  now,        // written at once (with any lines held before it)
+  with_next,  // a poll's line: held, and written with the next event that is
+              // written at once, when 64 KB are held, 100 ms after the first
+              // line held, or at the close
+};
+
+// The trace file. Lines are written with plain writes, no stdio buffer, so
+// that a crash loses at most the held poll lines of the last 100 ms. A
+// failed write is kept, not told: the platform tells it at the end.
 class Trace {
  public:
   Trace() = default;
@@ -38,8 +49,10 @@ class Trace {
   bool enabled() const { return fd_ >= 0; }
   // Writes one event line at machine time t_ms. After a failed write the
   // trace takes no more events.
-  void event(uint64_t t_ms, std::string_view ev, std::initializer_list<TraceField> fields = {});
-  // Closes the file; a failure to close counts as a failed write.
+  void event(uint64_t t_ms, std::string_view ev, std::initializer_list<TraceField> fields = {},
+             TraceWrite when = TraceWrite::now);
+  // Writes the held lines and closes the file; a failure to close counts as
+  // a failed write.
   void close();
   // The system's reason for the first failed write ("No space left on
   // device"), empty while every event was written.
@@ -48,11 +61,14 @@ class Trace {
   const std::string& path() const { return path_; }
 
  private:
+  void write_held();
   void fail(int error);
 
   int fd_ = -1;
   std::string path_;
   std::string failure_;
+  std::string held_;                 // lines not yet written
+  uint64_t held_since_real_ms_ = 0;  // when the first held line came
 };
 
 }  // namespace dospc
