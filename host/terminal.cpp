@@ -13,11 +13,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <string_view>
 
 #include "host/graphics_view.h"
+#include "host/idle_pacer.h"
+#include "host/pointer.h"
 #include "host/terminal_keys.h"
+#include "host/terminal_mouse.h"
 #include "host/terminal_picture.h"
 #include "host/terminal_query.h"
 #include "host/terminal_screen.h"
@@ -42,11 +46,19 @@ constexpr int kQueryTimeoutMs = 500;
 // A window is given a new frame at most this often.
 constexpr int kWindowIntervalMs = 16;
 
-// Enter: the alternate screen, cleared. Leave: attributes reset, cursor
-// shown, the user's screen back. The leave string is written from signal
-// handlers too, so it is a constant.
+// Enter: the alternate screen, cleared. Leave: mouse reports off (whether
+// or not they were on), attributes reset, cursor shown, the user's screen
+// back. The leave string is written from signal handlers too, so it is a
+// constant.
 constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
-constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr char kLeaveScreen[] =
+    "\x1b[?1016l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
+// Mouse reports on: presses, then moves with a button held, then all moves
+// (of the three the last one the terminal knows wins), in SGR form.
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+// Positions in pixels, and the question whether the terminal took that
+// mode; it answers before any report in pixels.
+constexpr char kPixelMouseOn[] = "\x1b[?1016h\x1b[?1016$p";
 
 // What the signal handlers need to give the terminal back. Only one
 // terminal host is active at a time.
@@ -188,7 +200,7 @@ class TerminalHost : public Host {
   std::optional<int> pump(Machine& m) override { return service(m); }
 
   std::optional<int> idle(Machine& m) override {
-    wait_for_input(1);
+    wait_for_input(pacer_.wait_ms(m, now_ms()));
     return service(m);
   }
 
@@ -282,6 +294,9 @@ class TerminalHost : public Host {
     ::poll(&p, input_closed_ ? 0 : 1, ms);
   }
 
+  // Decodes what the terminal sent and hands it to the machine in order. A
+  // mouse press may run the program's event procedure, which waits and so
+  // reads input again: what was decoded before it stays first in input_.
   void read_input(Machine& m) {
     std::vector<TerminalKey> keys;
     if (!typed_during_query_.empty()) {
@@ -301,12 +316,77 @@ class TerminalHost : public Host {
       }
       decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), keys);
       last_byte_ms_ = now_ms();
+      pacer_.input_came(last_byte_ms_);
     }
     if (decoder_.pending() && now_ms() - last_byte_ms_ >= kEscTimeoutMs) decoder_.flush(keys);
-    for (const TerminalKey& k : keys) {
-      if (k.kind == TerminalKey::Kind::ctrl_break) m.keyboard.press_ctrl_break();
-      else m.keyboard.push(k.key);
+    input_.insert(input_.end(), keys.begin(), keys.end());
+    while (!input_.empty()) {
+      TerminalKey k = input_.front();
+      input_.pop_front();
+      take(k, m);
     }
+  }
+
+  void take(const TerminalKey& k, Machine& m) {
+    switch (k.kind) {
+      case TerminalKey::Kind::key: m.keyboard.push(k.key); break;
+      case TerminalKey::Kind::ctrl_break: m.keyboard.press_ctrl_break(); break;
+      case TerminalKey::Kind::mouse: take_mouse(k.mouse, m); break;
+      case TerminalKey::Kind::pixel_mouse: pixel_reports_ = true; break;
+    }
+  }
+
+  // The report moves the pointer to where it points on the screen shown,
+  // then presses or releases the button. A graphics window beside the
+  // terminal has the mouse itself.
+  void take_mouse(const MouseReport& r, Machine& m) {
+    if (m.video.graphics_on && showing_ == Showing::window) return;
+    MouseUnits units = pixel_reports_ ? units_ : MouseUnits{};
+    ScreenPoint p = m.video.graphics_on
+                        ? graphics_point(r, units, shown_picture_area(), m.video.width, m.video.height)
+                        : text_point(r, units);
+    m.mouse_moved(p.x, p.y);
+    if (r.action == MouseReport::Action::move) return;
+    const bool down = r.action == MouseReport::Action::press;
+    switch (r.button) {
+      case MouseReport::Button::left: m.mouse_button(MouseButton::left, down); break;
+      case MouseReport::Button::right: m.mouse_button(MouseButton::right, down); break;
+      case MouseReport::Button::none:  // a release that does not say which
+        if (!down) {
+          m.mouse_button(MouseButton::left, false);
+          m.mouse_button(MouseButton::right, false);
+        }
+        break;
+      default: break;  // the middle button and the wheel: a two-button mouse has none
+    }
+  }
+
+  // Where the graphics picture is (or will be) drawn in the terminal.
+  CellRect shown_picture_area() const {
+    if (!picture_area_.empty()) return picture_area_;
+    return centred(fit_picture(size_.cols, size_.rows));
+  }
+
+  // A cell's pixels for reports in pixels: as the terminal answered when
+  // asked about pictures, else as it tells with its size; none (0) where
+  // neither says.
+  MouseUnits mouse_units() const {
+    PixelSize cell = cell_.known() ? cell_ : cell_pixels(options_.out_fd);
+    return {cell.width, cell.height};
+  }
+
+  CellRect centred(CellSize fit) const {
+    return {(size_.cols - fit.cols) / 2, (size_.rows - fit.rows) / 2, fit.cols, fit.rows};
+  }
+
+  // Once the program uses the mouse, the terminal is asked for its reports;
+  // the leave string turns them off again at every end.
+  void start_mouse(const Machine& m, std::string& out) {
+    if (mouse_on_ || !m.mouse_driver.installed || !m.mouse_driver.in_use()) return;
+    mouse_on_ = true;
+    out += kMouseOn;
+    units_ = mouse_units();
+    if (units_.pixels()) out += kPixelMouseOn;
   }
 
   bool too_small() const { return size_.cols < kTextCols || size_.rows < kTextRows; }
@@ -315,6 +395,7 @@ class TerminalHost : public Host {
     last_draw_ms_ = now_ms();
     std::string out;
     if (g_resized) take_resize(out);
+    start_mouse(m, out);
     if (too_small()) {
       if (!notice_shown_) show_notice(out);
     } else {
@@ -347,6 +428,8 @@ class TerminalHost : public Host {
       cell_ = cell;
       if (protocol_ != PictureProtocol::symbols) renderer_.reset();
     }
+    if (mouse_on_) units_ = mouse_units();
+    picture_area_ = {};
     notice_shown_ = false;
     clear_screen(out);
   }
@@ -355,7 +438,7 @@ class TerminalHost : public Host {
   void clear_screen(std::string& out) {
     out += "\x1b[0m\x1b[H\x1b[2J";
     painter_.invalidate();
-    picture_generation_.reset();
+    picture_shown_.reset();
   }
 
   void show_notice(std::string& out) {
@@ -385,22 +468,36 @@ class TerminalHost : public Host {
         window_ = open_window_view(options_.scale);
       }
       showing_ = window_ ? Showing::window : Showing::picture;
-      picture_generation_.reset();
+      picture_shown_.reset();
       if (showing_ == Showing::picture) {
         out += "\x1b[?25l";
         clear_screen(out);
       }
     }
-    if (picture_generation_ == m.video.generation) return;
+    const PictureState want = picture_state(m);
+    if (picture_shown_ == want) return;
     uint64_t now = now_ms();
     int interval = showing_ == Showing::window              ? kWindowIntervalMs
                    : protocol_ == PictureProtocol::symbols ? kPictureIntervalMs
                                                            : kImageIntervalMs;
-    if (picture_generation_ && now - last_picture_ms_ < static_cast<uint64_t>(interval)) return;
+    if (picture_shown_ && now - last_picture_ms_ < static_cast<uint64_t>(interval)) return;
     last_picture_ms_ = now;
-    picture_generation_ = m.video.generation;
+    picture_shown_ = want;
     if (showing_ == Showing::window) window_->show(m);
     else draw_picture(m, out);
+  }
+
+  // What the terminal's picture shows: the graphics screen and, while the
+  // mouse driver shows it, the pointer.
+  struct PictureState {
+    uint64_t video_generation = 0;
+    bool pointer = false;
+    uint64_t pointer_generation = 0;
+    bool operator==(const PictureState&) const = default;
+  };
+  static PictureState picture_state(const Machine& m) {
+    bool pointer = pointer_shown(m);
+    return {m.video.generation, pointer, pointer ? m.mouse_driver.generation() : 0};
   }
 
   void draw_picture(const Machine& m, std::string& out) {
@@ -413,8 +510,17 @@ class TerminalHost : public Host {
       int rows = protocol_ == PictureProtocol::sixel ? size_.rows - 1 : size_.rows;
       fit = fit_image(size_.cols, rows, cell_).cells;
     }
-    std::vector<std::string> lines = renderer_->render(m.video, fit);
-    const int left = (size_.cols - fit.cols) / 2, top = (size_.rows - fit.rows) / 2;
+    std::vector<std::string> lines;
+    if (pointer_shown(m)) {
+      // The pointer goes over a copy; the framebuffer stays as the program drew it.
+      Video with_pointer = m.video;
+      with_pointer.framebuffer = frame_with_pointer(m);
+      lines = renderer_->render(with_pointer, fit);
+    } else {
+      lines = renderer_->render(m.video, fit);
+    }
+    picture_area_ = centred(fit);
+    const int left = picture_area_.left, top = picture_area_.top;
     for (std::size_t i = 0; i < lines.size(); ++i)
       out += "\x1b[" + std::to_string(top + static_cast<int>(i) + 1) + ';' + std::to_string(left + 1) +
              'H' + lines[i];
@@ -452,6 +558,11 @@ class TerminalHost : public Host {
   struct sigaction old_actions_[std::size(kTerminating) + std::size(kCrashes) + 1] {};
   bool handlers_restored_ = false;
   TerminalKeyDecoder decoder_;
+  IdlePacer pacer_;
+  std::deque<TerminalKey> input_;  // decoded, not yet handed to the machine
+  bool mouse_on_ = false;          // the terminal was asked for mouse reports
+  MouseUnits units_;               // a cell's pixels where 1016 was asked for
+  bool pixel_reports_ = false;     // the terminal said it reports pixels
   uint64_t last_byte_ms_ = 0;
   bool input_closed_ = false;
   uint64_t last_draw_ms_ = 0;
@@ -466,7 +577,8 @@ class TerminalHost : public Host {
   PictureProtocol protocol_ = PictureProtocol::symbols;
   PixelSize cell_;
   std::string typed_during_query_;  // keys that came with the terminal's answers
-  std::optional<uint64_t> picture_generation_;
+  std::optional<PictureState> picture_shown_;
+  CellRect picture_area_;  // where the picture was drawn last
   uint64_t last_picture_ms_ = 0;
   std::optional<std::array<uint64_t, 3>> kept_screen_;  // generation and cursor kept for a crash
 };

@@ -1,5 +1,9 @@
 #include "host/terminal_keys.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+
 #include "host/cp437.h"
 #include "host/keys.h"
 #include "machine/keyboard.h"
@@ -13,6 +17,8 @@ constexpr std::size_t kMaxSequence = 32;
 // A terminal's answer in a control string (ESC _ ... ESC \, ESC P ..., ESC
 // ] ... BEL) longer than this is given up waiting for.
 constexpr std::size_t kMaxString = 1024;
+// The mode in which the mouse reports give pixels instead of cells.
+constexpr int kPixelMouseMode = 1016;
 
 constexpr uint16_t extended(uint8_t scan_code) { return bios_key(scan_code, 0); }
 
@@ -53,6 +59,79 @@ std::optional<uint16_t> alt_key(char c) {
   if (c >= '1' && c <= '9') return extended(static_cast<uint8_t>(0x78 + (c - '1')));
   if (c == '0') return extended(0x81);
   return std::nullopt;
+}
+
+// The parameters of a CSI sequence: an optional private prefix ('<', '=',
+// '>' or '?'), up to four numbers separated by ';' (each kept below 100000),
+// and the last intermediate byte.
+struct CsiParams {
+  char prefix = 0;
+  int count = 0;
+  std::array<int, 4> values{};
+  char intermediate = 0;
+};
+
+CsiParams csi_params(std::string_view bytes) {
+  CsiParams p;
+  std::size_t i = 0;
+  if (!bytes.empty() && bytes[0] >= '<' && bytes[0] <= '?') p.prefix = bytes[i++];
+  bool in_number = false;
+  for (; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c >= '0' && c <= '9') {
+      if (!in_number && p.count < static_cast<int>(p.values.size())) p.values[p.count++] = 0;
+      in_number = true;
+      int& v = p.values[p.count - 1];
+      if (v < 100000) v = v * 10 + (c - '0');
+    } else if (c == ';') {
+      if (!in_number && p.count < static_cast<int>(p.values.size())) p.values[p.count++] = 0;
+      in_number = false;
+    } else if (c >= 0x20 && c <= 0x2F) {
+      p.intermediate = c;
+    }
+  }
+  return p;
+}
+
+// The button code of xterm's mouse reports: bits 0-1 the button (3 none),
+// bits 2-4 Shift, Meta, Ctrl, bit 5 a move, bits 6-7 the wheel and
+// further buttons.
+MouseReport::Button report_button(int code) {
+  if (code & 0xC0) return MouseReport::Button::other;
+  switch (code & 3) {
+    case 0: return MouseReport::Button::left;
+    case 1: return MouseReport::Button::middle;
+    case 2: return MouseReport::Button::right;
+    default: return MouseReport::Button::none;
+  }
+}
+
+// ESC [ < code ; x ; y M (a press or a move) or m (a release).
+std::optional<MouseReport> sgr_mouse_report(const CsiParams& p, bool press_or_move) {
+  if (p.count != 3) return std::nullopt;
+  MouseReport r;
+  const int code = p.values[0];
+  r.button = report_button(code);
+  r.action = (code & 0x20) ? MouseReport::Action::move
+             : press_or_move ? MouseReport::Action::press
+                             : MouseReport::Action::release;
+  r.x = std::max(p.values[1], 1);
+  r.y = std::max(p.values[2], 1);
+  return r;
+}
+
+// ESC [ M code x y, each byte the value plus 32; a release names no button.
+MouseReport x10_mouse_report(char code_byte, char x_byte, char y_byte) {
+  auto value = [](char b) { return static_cast<int>(static_cast<uint8_t>(b)) - 32; };
+  const int code = value(code_byte) & 0xFF;
+  MouseReport r;
+  r.button = report_button(code);
+  if (code & 0x20) r.action = MouseReport::Action::move;
+  else if ((code & 3) == 3 && !(code & 0xC0)) r.action = MouseReport::Action::release;
+  else r.action = MouseReport::Action::press;
+  r.x = std::max(value(x_byte), 1);
+  r.y = std::max(value(y_byte), 1);
+  return r;
 }
 
 void push(std::vector<TerminalKey>& out, std::optional<uint16_t> key) {
@@ -151,6 +230,13 @@ std::size_t TerminalKeyDecoder::decode_escape(std::vector<TerminalKey>& out) {
     if (f >= 'A' && f <= 'E') push(out, extended(static_cast<uint8_t>(scan::kF1 + (f - 'A'))));
     return 4;
   }
+  // ESC [ M and three bytes: a mouse report in X10 form, from a terminal
+  // that does not know the SGR form.
+  if (held_.size() >= 3 && held_[2] == 'M') {
+    if (held_.size() < 6) return 0;
+    out.push_back(TerminalKey::mouse_report(x10_mouse_report(held_[3], held_[4], held_[5])));
+    return 6;
+  }
   // CSI: parameter bytes 30-3F, intermediate bytes 20-2F, one final byte 40-7E.
   std::size_t i = 2;
   while (i < held_.size()) {
@@ -163,15 +249,28 @@ std::size_t TerminalKeyDecoder::decode_escape(std::vector<TerminalKey>& out) {
     ++i;
   }
   if (i == held_.size()) return 0;
-  const char final = held_[i];
+  decode_csi(i, out);
+  return i + 1;
+}
+
+void TerminalKeyDecoder::decode_csi(std::size_t end, std::vector<TerminalKey>& out) const {
+  const char final = held_[end];
+  const CsiParams p = csi_params(std::string_view(held_).substr(2, end - 2));
+  if (p.prefix == '<' && (final == 'M' || final == 'm') && p.intermediate == 0) {
+    if (auto r = sgr_mouse_report(p, final == 'M')) out.push_back(TerminalKey::mouse_report(*r));
+    return;
+  }
+  if (p.prefix == '?' && p.intermediate == '$' && final == 'y') {  // a mode's state
+    bool set = p.count == 2 && (p.values[1] == 1 || p.values[1] == 3);  // set, or set for good
+    if (set && p.values[0] == kPixelMouseMode) out.push_back(TerminalKey::pixel_mouse_on());
+    return;
+  }
+  if (p.prefix != 0) return;  // other reports and private sequences are no keys
   // The first parameter; further ones (modifiers such as ;5) are dropped.
-  int first = 0;
-  for (std::size_t j = 2; j < i && held_[j] >= '0' && held_[j] <= '9'; ++j)
-    if (first < 1000) first = first * 10 + (held_[j] - '0');
+  const int first = p.count > 0 ? p.values[0] : 0;
   if (final == '~') push(out, tilde_key(first));
   else if (final == 'Z') push(out, bios_key(scan::kTab, 0));  // Shift-Tab
   else push(out, letter_key(final));
-  return i + 1;
 }
 
 }  // namespace dospc

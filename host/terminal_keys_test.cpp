@@ -6,6 +6,10 @@ namespace dospc {
 namespace {
 
 using K = TerminalKey;
+using Act = MouseReport::Action;
+using Btn = MouseReport::Button;
+
+K M(MouseReport r) { return K::mouse_report(r); }
 
 std::vector<K> decode_all(std::string_view bytes) {
   TerminalKeyDecoder d;
@@ -48,6 +52,22 @@ const Case kCases[] = {
     {"lone Esc at the end", "\x1b", {K::bios(0x011B)}},
     {"Esc Esc then a key", "\x1b\x1b[A", {K::bios(0x011B), K::bios(0x4800)}},
     {"Alt with a letter", "\x1bx", {K::bios(0x2D00)}},
+    {"SGR mouse: press, release, moves with and without a button",
+     "\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<34;11;6M\x1b[<35;200;60M\x1b[<2;1;1M",
+     {M({Act::press, Btn::left, 10, 5}), M({Act::release, Btn::left, 10, 5}),
+      M({Act::move, Btn::right, 11, 6}), M({Act::move, Btn::none, 200, 60}),
+      M({Act::press, Btn::right, 1, 1})}},
+    {"SGR mouse: modifiers kept out, wheel and middle button told apart, keys around",
+     "a\x1b[<16;3;4M\x1b[<64;3;4M\x1b[<1;3;4Mb",
+     {K::bios(0x1E61), M({Act::press, Btn::left, 3, 4}), M({Act::press, Btn::other, 3, 4}),
+      M({Act::press, Btn::middle, 3, 4}), K::bios(0x3062)}},
+    {"SGR mouse with a wrong count of numbers is dropped", "\x1b[<0;5M\x1b[<0;1;2;3Mx", {K::bios(0x2D78)}},
+    {"X10 mouse: press at column 1 row 2, release without a button, a move",
+     "\x1b[M !\"\x1b[M#!\"\x1b[MC+,", {M({Act::press, Btn::left, 1, 2}),
+                                     M({Act::release, Btn::none, 1, 2}), M({Act::move, Btn::none, 11, 12})}},
+    {"the terminal confirms pixel positions", "\x1b[?1016;1$y\x1b[?1016;3$y",
+     {K::pixel_mouse_on(), K::pixel_mouse_on()}},
+    {"other mode reports are no keys", "\x1b[?1016;0$y\x1b[?1016;2$y\x1b[?1006;1$yz", {K::bios(0x2C7A)}},
 };
 
 TEST(TerminalKeyDecoder, DecodesBytesToBiosKeys) {

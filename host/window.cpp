@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "host/pointer.h"
 #include "host/snapshot.h"
 #include "host/terminal_screen.h"
 #include "host/window_host.h"
@@ -42,6 +43,8 @@ ScreenPresenter::Shown ScreenPresenter::wanted(const Machine& m) {
   s.graphics = m.video.graphics_on;
   if (s.graphics) {
     s.video_generation = m.video.generation;
+    s.pointer = pointer_shown(m);
+    if (s.pointer) s.pointer_generation = m.mouse_driver.generation();
     return s;
   }
   uint64_t now = SDL_GetTicks64();
@@ -68,8 +71,10 @@ void ScreenPresenter::refresh(const Machine& m, bool force) {
   Shown want = wanted(m);
   if (!force && shown_ && *shown_ == want) return;
   uint64_t start = SDL_GetTicks64();
-  if (want.graphics) render_graphics(m.video, frame_);
+  if (want.pointer) render_graphics(m.video, frame_with_pointer(m), frame_);
+  else if (want.graphics) render_graphics(m.video, frame_);
   else render_text(m, want.phase, frame_);
+  screen_.show_desktop_pointer(!want.pointer);
   screen_.draw(frame_, !want.graphics);  // text stays crisp
   shown_ = want;
   last_draw_ms_ = SDL_GetTicks64();
@@ -103,6 +108,7 @@ bool WindowHost::open(std::string& error) {
 }
 
 std::optional<int> WindowHost::handle(const SDL_Event& e, Machine& m) {
+  pacer_.input_came(SDL_GetTicks64());
   if (needs_redraw(e)) redraw_ = true;
   switch (feed_event(e, m, screen_)) {
     case WindowRequest::screenshot: screenshot(m); break;
@@ -139,7 +145,9 @@ void WindowHost::after_events(const Machine& m) {
 
 std::optional<int> WindowHost::pump(Machine& m) { return take_events(m, 0); }
 
-std::optional<int> WindowHost::idle(Machine& m) { return take_events(m, 1); }
+std::optional<int> WindowHost::idle(Machine& m) {
+  return take_events(m, pacer_.wait_ms(m, SDL_GetTicks64()));
+}
 
 std::optional<int> WindowHost::delay(Machine& m, uint32_t ms) {
   const uint64_t end = SDL_GetTicks64() + ms;

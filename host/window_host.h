@@ -9,6 +9,7 @@
 
 #include "host/graphics_view.h"
 #include "host/host.h"
+#include "host/idle_pacer.h"
 #include "host/window.h"
 #include "host/window_render.h"
 #include "host/window_sdl.h"
@@ -17,8 +18,10 @@ namespace dospc {
 
 // Keeps a window's picture in step with the machine: draws again only when
 // what it shows changed (text or video generation, display mode register,
-// cursor, a blink phase), at most about 60 times a second, and less often
-// where drawing is slow.
+// cursor, a blink phase, the mouse pointer), at most about 60 times a
+// second, and less often where drawing is slow. While the mouse driver
+// shows its pointer over the picture, the desktop's own pointer is hidden
+// over the window.
 class ScreenPresenter {
  public:
   explicit ScreenPresenter(SdlScreen& screen) : screen_(screen) {}
@@ -36,6 +39,8 @@ class ScreenPresenter {
   struct Shown {
     bool graphics = false;
     uint64_t text_generation = 0, video_generation = 0;
+    bool pointer = false;  // the mouse driver shows its pointer over the picture
+    uint64_t pointer_generation = 0;
     uint8_t mode_register = 0;
     int cursor_col = 0, cursor_row = 0;
     BlinkPhase phase;
@@ -95,6 +100,7 @@ class WindowHost : public Host {
   SdlScreen screen_;
   ScreenPresenter presenter_{screen_};
   SpeakerAudio audio_;
+  IdlePacer pacer_;
   bool redraw_ = false;
   std::optional<uint64_t> last_present_ms_;
   std::optional<uint64_t> last_interrupt_ms_;

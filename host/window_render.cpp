@@ -4,11 +4,13 @@
 
 namespace dospc {
 
-void render_graphics(const Video& video, Frame& frame) {
+void render_graphics(const Video& video, Frame& frame) { render_graphics(video, video.framebuffer, frame); }
+
+void render_graphics(const Video& video, std::span<const uint8_t> pixels, Frame& frame) {
   int w = std::max(video.width, 1), h = std::max(video.height, 1);
   if (frame.width != w || frame.height != h) frame.resize(w, h);
-  std::size_t n = std::min(frame.pixels.size(), video.framebuffer.size());
-  for (std::size_t i = 0; i < n; ++i) frame.pixels[i] = video.palette[video.framebuffer[i] & 0x0F];
+  std::size_t n = std::min(frame.pixels.size(), pixels.size());
+  for (std::size_t i = 0; i < n; ++i) frame.pixels[i] = video.palette[pixels[i] & 0x0F];
   std::fill(frame.pixels.begin() + static_cast<std::ptrdiff_t>(n), frame.pixels.end(),
             video.palette[0]);
 }

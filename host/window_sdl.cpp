@@ -189,6 +189,14 @@ void SdlScreen::hide() {
 
 uint32_t SdlScreen::window_id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
+// SDL hides its windows' pointer only while it is over them; elsewhere on
+// the desktop the pointer stays.
+void SdlScreen::show_desktop_pointer(bool show) {
+  if (show == desktop_pointer_) return;
+  desktop_pointer_ = show;
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
 void SdlScreen::set_title(const std::string& title) {
   if (window_) SDL_SetWindowTitle(window_, title.c_str());
 }
@@ -317,19 +325,21 @@ void type_text(const char* utf8, Keyboard& kb) {
 }
 
 void move_pointer(Machine& m, const SdlScreen& screen, int wx, int wy) {
+  int x = 0, y = 0;
   if (m.video.graphics_on && m.video.width > 0 && m.video.height > 0) {
-    screen.window_to_screen(wx, wy, m.video.width, m.video.height, m.mouse.x, m.mouse.y);
-    return;
+    screen.window_to_screen(wx, wy, m.video.width, m.video.height, x, y);
+  } else {
+    screen.window_to_screen(wx, wy, kTextCols, kTextRows, x, y);
+    x *= 8;  // the mouse driver counts text cells as 8 x 8 pixels
+    y *= 8;
   }
-  int col = 0, row = 0;  // the mouse driver counts text cells as 8 x 8 pixels
-  screen.window_to_screen(wx, wy, kTextCols, kTextRows, col, row);
-  m.mouse.x = col * 8;
-  m.mouse.y = row * 8;
+  m.mouse_moved(x, y);
 }
 
+// A two-button mouse: the middle button and further ones are not there.
 void set_button(Machine& m, uint8_t button, bool down) {
-  if (button == SDL_BUTTON_LEFT) m.mouse.left = down;
-  else if (button == SDL_BUTTON_RIGHT) m.mouse.right = down;
+  if (button == SDL_BUTTON_LEFT) m.mouse_button(MouseButton::left, down);
+  else if (button == SDL_BUTTON_RIGHT) m.mouse_button(MouseButton::right, down);
 }
 
 }  // namespace

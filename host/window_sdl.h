@@ -68,6 +68,8 @@ class SdlScreen {
   // the nearest pixel (text stays crisp); otherwise it is repeated to whole
   // multiples and only the last fraction is blended.
   void draw(const Frame& frame, bool sharp = false);
+  // Shows or hides the desktop's pointer while it is over the window.
+  void show_desktop_pointer(bool show);
   // Sets the window's title; title() reads it.
   void set_title(const std::string& title);
   std::string title() const;
@@ -84,6 +86,7 @@ class SdlScreen {
   SDL_Texture* texture_ = nullptr;
   int texture_w_ = 0, texture_h_ = 0;
   bool shown_ = false;
+  bool desktop_pointer_ = true;
   FrameSize base_;
   Frame expanded_;
 };
@@ -98,8 +101,11 @@ enum class WindowRequest { none, screenshot, close };
 
 // Feeds one SDL event into the machine: characters (UTF-8 to code page 437)
 // and keys into the keyboard buffer, Ctrl-C and Ctrl-Break to the break
-// line, pointer position and buttons into machine.mouse (screen pixels of
-// the graphics mode, or text cells * 8 in text mode).
+// line, the pointer's position and its left and right buttons to the
+// mouse (Machine::mouse_moved and mouse_button, in screen pixels of the
+// graphics mode through the window's scaling and bars, or text cells * 8
+// in text mode). A button may call the program's event procedure, which
+// may wait and so take further events before this returns.
 WindowRequest feed_event(const SDL_Event& e, Machine& m, const SdlScreen& screen);
 
 // The PC speaker through SDL audio: a square wave at the speaker's tone, and

@@ -71,6 +71,7 @@ void MouseDriver::reset(int screen_width, int screen_height) {
   presses_ = {};
   last_x_ = x();
   last_y_ = y();
+  in_use_ = true;
   ++generation_;
 }
 

@@ -107,6 +107,11 @@ class MouseDriver {
   // it is called on. An empty procedure or mask 0 calls nothing.
   void set_event_procedure(uint16_t mask, EventProcedure procedure);
 
+  // Whether a program has reset the driver (function 0), the first thing a
+  // program that uses the mouse does. A host that has to ask for the
+  // mouse's reports (a terminal) asks from then on.
+  bool in_use() const { return in_use_; }
+
   // What the hosts draw.
   bool visible() const { return installed && show_count_ == 0; }
   const PointerShape& shape() const { return shape_; }
@@ -141,6 +146,7 @@ class MouseDriver {
   EventProcedure event_procedure_;
   std::deque<Event> pending_;
   bool in_procedure_ = false;
+  bool in_use_ = false;
   int last_x_ = 0, last_y_ = 0;  // position at the last device report
   uint64_t generation_ = 0;
   uint64_t quiet_reads_ = 0;
