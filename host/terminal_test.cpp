@@ -59,6 +59,15 @@ class Pty {
   Pty& operator=(const Pty&) = delete;
 
   bool ok() const { return slave_ >= 0; }
+  // Tells the terminal's size in pixels too, as terminals on a desktop do.
+  void set_pixels(int cols, int rows, int width, int height) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_xpixel = static_cast<unsigned short>(width);
+    ws.ws_ypixel = static_cast<unsigned short>(height);
+    ::ioctl(master_, TIOCSWINSZ, &ws);
+  }
   int slave() const { return slave_; }
   TerminalOptions options() const { return {slave_, slave_}; }
   void type(std::string_view bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
@@ -212,6 +221,114 @@ TEST(TerminalHost, TerminalThatTakesImagesGetsThem) {
   }
 }
 
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+
+// Idles the host until done() or two seconds have passed.
+bool idle_until(Host& host, Machine& m, Pty& pty, const std::function<bool()>& done) {
+  return wait_until(done, 2s, [&] {
+    host.idle(m);
+    pty.output();
+  });
+}
+
+// The terminal reports the mouse only to a program that uses it (one that
+// has reset the driver), in cells of the text screen or of the picture, and
+// stops at the end.
+TEST(TerminalHost, MouseReportsWhileTheProgramUsesTheMouse) {
+  Pty pty(100, 30);
+  ASSERT_TRUE(pty.ok());
+  std::string error;
+  TerminalOptions options = pty.options();
+  options.picture = PictureProtocol::symbols;  // no question to a terminal that never answers
+  auto host = make_terminal_host(options, error);
+  ASSERT_NE(host, nullptr) << error;
+  Machine m(false);
+  host->idle(m);
+  EXPECT_EQ(pty.output().find("\x1b[?1000h"), std::string::npos);  // the terminal keeps its selection
+
+  m.mouse_driver.reset(640, 200);  // text mode, as a program's first call
+  ASSERT_TRUE(idle_until(*host, m, pty, [&] { return pty.output().find(kMouseOn) != std::string::npos; }));
+  EXPECT_EQ(pty.output().find("1016"), std::string::npos);  // the terminal tells no pixel size
+  pty.type("\x1b[<0;41;13M");
+  ASSERT_TRUE(idle_until(*host, m, pty, [&] { return m.mouse.left; }));
+  EXPECT_EQ(m.mouse.x, 320);
+  EXPECT_EQ(m.mouse.y, 96);
+  EXPECT_EQ(m.mouse_driver.take_presses(0).count, 1);
+  pty.type("\x1b[<0;41;13m");
+  ASSERT_TRUE(idle_until(*host, m, pty, [&] { return !m.mouse.left; }));
+
+  // Graphics in the 80 x 30 cells from column 11: a cell is 8 x 16 pixels.
+  m.video.set_mode(9, 2);
+  m.video.graphics_on = true;
+  m.mouse_driver.reset(640, 480);
+  pty.type("\x1b[<2;12;3M");
+  ASSERT_TRUE(idle_until(*host, m, pty, [&] { return m.mouse.right; }));
+  EXPECT_EQ(m.mouse.x, 12);
+  EXPECT_EQ(m.mouse.y, 40);
+  pty.type("\x1b[<3;1;1m");  // a release that names no button; left of the picture
+  ASSERT_TRUE(idle_until(*host, m, pty, [&] { return !m.mouse.right; }));
+  EXPECT_EQ(m.mouse.x, 0);
+  EXPECT_EQ(m.mouse.y, 8);
+  pty.type("\x1b[<35;200;50M");  // beyond the picture: held at its edge
+  ASSERT_TRUE(idle_until(*host, m, pty, [&] { return m.mouse.y == 479; }));
+  EXPECT_EQ(m.mouse.x, 639);
+
+  std::size_t on = pty.output().rfind(kMouseOn);
+  host->finish(m, 0);
+  const std::string& out = pty.output();
+  for (const char* off : {"\x1b[?1000l", "\x1b[?1002l", "\x1b[?1003l", "\x1b[?1006l", "\x1b[?1016l"})
+    EXPECT_NE(out.find(off, on), std::string::npos) << off;
+}
+
+// Where the terminal tells its pixels, positions in pixels are asked for,
+// and used once the terminal says it gives them.
+TEST(TerminalHost, MousePositionsInPixelsOnceTheTerminalConfirms) {
+  Pty pty(100, 30);
+  ASSERT_TRUE(pty.ok());
+  pty.set_pixels(100, 30, 1000, 600);  // cells of 10 x 20 pixels
+  std::string error;
+  TerminalOptions options = pty.options();
+  options.picture = PictureProtocol::symbols;  // no question to a terminal that never answers
+  auto host = make_terminal_host(options, error);
+  ASSERT_NE(host, nullptr) << error;
+  Machine m(false);
+  m.video.set_mode(9, 2);
+  m.video.graphics_on = true;
+  m.mouse_driver.reset(640, 480);
+  ASSERT_TRUE(idle_until(*host, m, pty, [&] {
+    return pty.output().find("\x1b[?1016h\x1b[?1016$p") != std::string::npos;
+  }));
+  pty.type("\x1b[?1016;1$y\x1b[<35;141;21M");  // 4.05 cells into the picture, 1.025 down
+  ASSERT_TRUE(idle_until(*host, m, pty, [&] { return m.mouse.x != 0; }));
+  EXPECT_EQ(m.mouse.x, 32);
+  EXPECT_EQ(m.mouse.y, 16);
+  host->finish(m, 0);
+}
+
+// The event procedure runs inside the pump that took the press; when it
+// waits, input that arrives meanwhile is taken after what came before it.
+TEST(TerminalHost, MouseEventsReachTheProcedureInOrder) {
+  Pty pty(100, 30);
+  ASSERT_TRUE(pty.ok());
+  std::string error;
+  auto host = make_terminal_host(pty.options(), error);
+  ASSERT_NE(host, nullptr) << error;
+  Machine m(false);
+  m.mouse_driver.reset(640, 200);
+  std::vector<uint16_t> conditions;
+  m.mouse_driver.set_event_procedure(0x1F, [&](uint16_t c, uint16_t, int, int) {
+    if (conditions.empty()) pty.type("\x1b[<35;2;2M");  // a move while the procedure waits
+    conditions.push_back(c);
+    host->delay(m, 20);
+  });
+  pty.type("\x1b[<0;1;1M\x1b[<0;1;1m");
+  ASSERT_TRUE(idle_until(*host, m, pty, [&] { return conditions.size() >= 3; }));
+  using namespace mouse_condition;
+  EXPECT_EQ(conditions, (std::vector<uint16_t>{kLeftPressed, kLeftReleased, kMoved}));
+  EXPECT_EQ(m.mouse.x, 8);
+  host->finish(m, 0);
+}
+
 // Runs body in a child process holding the terminal host of pty; returns
 // the child's wait status. act(pid, pty) runs in the parent once the child has
 // the terminal in raw mode.
@@ -291,6 +408,7 @@ TEST(TerminalHost, EveryEndGivesTheTerminalBack) {
       EXPECT_TRUE(pty.output().substr(left + 8).starts_with("\x1b[0;37;40mQ\x1b[0m\r"))
           << pty.output().substr(left);
     }
+    EXPECT_NE(pty.output().find("\x1b[?1003l\x1b[?1002l\x1b[?1000l"), std::string::npos);  // no mouse reports
   }
 }
 

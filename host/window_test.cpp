@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -237,6 +238,58 @@ TEST_F(WindowHostTest, MouseInScreenPixelsOrTextCellsTimesEight) {
   EXPECT_EQ(0, m_.mouse.y);
   EXPECT_FALSE(m_.mouse.left);
   EXPECT_TRUE(m_.mouse.right);
+}
+
+// The window's mouse reaches the driver: a press counts for function 5
+// and calls the event procedure inside the pump; a middle button is no
+// button of the PC's mouse.
+TEST_F(WindowHostTest, MouseButtonsInterruptTheDriver) {
+  m_.video.set_mode(9, 2);  // VGA 640 x 480 in the 720 x 540 window: 1.125 to a pixel
+  m_.video.graphics_on = true;
+  m_.mouse_driver.reset(640, 480);
+  std::vector<std::string> events;
+  m_.mouse_driver.set_event_procedure(0x1F, [&](uint16_t c, uint16_t b, int x, int y) {
+    events.push_back(std::to_string(c) + " " + std::to_string(b) + " " + std::to_string(x) + "," +
+                     std::to_string(y));
+  });
+  push(mouse(SDL_MOUSEBUTTONDOWN, 113, 57, SDL_BUTTON_LEFT));
+  push(mouse(SDL_MOUSEBUTTONDOWN, 113, 57, SDL_BUTTON_MIDDLE));
+  push(mouse(SDL_MOUSEBUTTONUP, 113, 57, SDL_BUTTON_LEFT));
+  push(mouse(SDL_MOUSEMOTION, 226, 114));
+  pump();
+  EXPECT_EQ(events, (std::vector<std::string>{"1 0 100,50", "2 1 100,50", "4 0 100,50", "1 0 200,101"}));
+  MouseDriver::PressInfo left = m_.mouse_driver.take_presses(0);
+  EXPECT_EQ(left.count, 1);
+  EXPECT_EQ(left.x, 100);
+  EXPECT_EQ(left.y, 50);
+}
+
+// While the driver shows its pointer, the window draws it over the picture
+// (the framebuffer stays as it is), follows its moves, and hides the
+// desktop's own pointer.
+TEST_F(WindowHostTest, PointerOverThePictureWhileShown) {
+  m_.video.set_mode(9, 2);
+  m_.video.graphics_on = true;
+  m_.video.palette[15] = 0xFFFFFF;
+  ++m_.video.generation;
+  m_.mouse_driver.reset(640, 480);
+  m_.mouse_driver.show();
+  m_.mouse_moved(100, 50);
+  // The standard arrow: its tip black at the hot spot, white two rows down.
+  pump_until_drawn(640, 480, 101, 52, 0xFFFFFF);
+  EXPECT_EQ(window_->frame().at(101, 52), 0xFFFFFFu);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  EXPECT_EQ(std::count(m_.video.framebuffer.begin(), m_.video.framebuffer.end(), 0), 640 * 480);
+
+  push(mouse(SDL_MOUSEMOTION, 338, 171));  // to (300, 152)
+  pump_until_drawn(640, 480, 301, 154, 0xFFFFFF);
+  EXPECT_EQ(window_->frame().at(301, 154), 0xFFFFFFu);
+  EXPECT_EQ(window_->frame().at(101, 52), 0u);
+
+  m_.mouse_driver.hide();
+  pump_until_drawn(640, 480, 301, 154, 0);
+  EXPECT_EQ(window_->frame().at(301, 154), 0u);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
 TEST_F(WindowHostTest, ClosingTheWindowEndsTheProgramOnce) {

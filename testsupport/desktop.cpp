@@ -83,6 +83,12 @@ void TmuxSession::keys(const std::string& names) { tmux("send-keys -t t " + name
 
 void TmuxSession::type(const std::string& text) { tmux("send-keys -t t -l -- " + quoted(text)); }
 
+std::string TmuxSession::format(const std::string& format) {
+  std::string value = tmux("display-message -p -t t " + quoted(format));
+  if (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
 // ---- Xvfb ----
 
 bool XvfbServer::available() { return have("Xvfb"); }

@@ -35,6 +35,8 @@ class TmuxSession {
   void keys(const std::string& names);
   // Types text literally.
   void type(const std::string& text);
+  // The pane's value of a tmux format ("#{pane_width}", "#{mouse_any_flag}").
+  std::string format(const std::string& format);
 
  private:
   std::string tmux(const std::string& args);

@@ -1,0 +1,292 @@
+// cursoredit used with a real mouse, as a person does: in a window on an X
+// server of the test's own, clicked with the X pointer (xdotool), and in a
+// terminal emulator (tmux) that receives mouse reports. Either way the
+// include file must be the one a headless run with the same clicks writes.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "host/terminal_mouse.h"
+#include "host/terminal_picture.h"
+#include "testsupport/desktop.h"
+#include "testsupport/run_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using dospc::testing::TmuxSession;
+using dospc::testing::XvfbServer;
+
+bool have_tool(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// A place to click on the editor's VGA screen (640 x 480): its hit area in
+// screen pixels, half open.
+struct Target {
+  int left, top, right, bottom;
+  int x() const { return (left + right) / 2; }
+  int y() const { return (top + bottom) / 2; }
+  bool holds(dospc::ScreenPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+};
+constexpr Target kCell{15, 15, 30, 30};     // grid cell (1, 1)
+constexpr Target kExit{426, 459, 634, 479};  // the Exit box
+
+// The include file of a headless run with the same clicks: cell (1, 1) with
+// the left button, then Exit and the name.
+std::string headless_file(const std::string& name) {
+  auto click = [](Target t) {
+    return "mouse move " + std::to_string(t.x()) + " " + std::to_string(t.y()) + "\nmouse click left\n";
+  };
+  dospc::testing::ProgramRun r = dospc::testing::run_program(
+      "cursoredit", {.script = click(kCell) + click(kExit) + "type " + name + "\\r\n"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  return dospc::testing::read_file(r.dir + "/" + name + ".inc");
+}
+
+// ---- in a window ----
+
+std::string command_output(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+// cursoredit in a window of its own on display, started in dir; its
+// standard input is no terminal, its output goes to dir/out.txt.
+class WindowedCursoredit {
+ public:
+  WindowedCursoredit(const std::string& display, const std::string& dir) : display_(display), dir_(dir) {
+    std::map<std::string, std::string> env = dospc::testing::sdl_leak_checker_env(dir);
+    env.insert({{"DISPLAY", display}, {"DOSPC_DISPLAY", "window"}, {"DOSPC_SCALE", "1"},
+                {"SDL_AUDIODRIVER", "dummy"}, {"DOSPC_TRACE", dir + "/trace.jsonl"}});
+    pid_ = ::fork();
+    if (pid_ != 0) return;
+    ::unsetenv("SDL_VIDEODRIVER");
+    ::unsetenv("WAYLAND_DISPLAY");
+    for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    int null = ::open("/dev/null", O_RDONLY);
+    int out = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(null, 0);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::execl(DOSPC_BIN_DIR "/cursoredit", "cursoredit", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ~WindowedCursoredit() {
+    if (pid_ > 0 && !exit_code_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  WindowedCursoredit(const WindowedCursoredit&) = delete;
+  WindowedCursoredit& operator=(const WindowedCursoredit&) = delete;
+
+  std::string xdotool(const std::string& args) {
+    return command_output("DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null");
+  }
+  std::string trace() const { return dospc::testing::read_file(dir_ + "/trace.jsonl"); }
+
+  // Waits for the window and reads its size.
+  bool find_window() {
+    return wait_until(
+        [&] {
+          window_ = xdotool("search --name '^cursoredit$'");
+          window_ = window_.substr(0, window_.find('\n'));
+          if (window_.empty()) return false;
+          std::string geometry = xdotool("getwindowgeometry --shell " + window_);
+          width_ = value_of(geometry, "WIDTH");
+          height_ = value_of(geometry, "HEIGHT");
+          return width_ > 0 && height_ > 0;
+        },
+        10s);
+  }
+
+  // Moves the X pointer over the middle of target on the 640 x 480
+  // picture, which sits in the window's 4:3 frame, and after a moment clicks.
+  void click(Target t) {
+    const int x = t.x(), y = t.y();
+    int frame_w = std::min(width_, height_ * 4 / 3), frame_h = frame_w * 3 / 4;
+    int wx = (width_ - frame_w) / 2 + (2 * x + 1) * frame_w / 1280;
+    int wy = (height_ - frame_h) / 2 + (2 * y + 1) * frame_h / 960;
+    xdotool("mousemove --window " + window_ + " " + std::to_string(wx) + " " + std::to_string(wy));
+    std::this_thread::sleep_for(200ms);  // a hand takes a moment between moving and pressing
+    xdotool("click 1");
+    std::this_thread::sleep_for(200ms);
+  }
+
+  std::optional<int> exit_code(std::chrono::milliseconds limit) {
+    wait_until(
+        [&] {
+          int status = 0;
+          if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+          exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+          return true;
+        },
+        limit);
+    return exit_code_;
+  }
+
+ private:
+  static int value_of(const std::string& shell, const std::string& name) {
+    std::size_t at = shell.find(name + "=");
+    return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + name.size() + 1);
+  }
+
+  std::string display_, dir_;
+  pid_t pid_ = -1;
+  std::optional<int> exit_code_;
+  std::string window_;
+  int width_ = 0, height_ = 0;
+};
+
+TEST(CursoreditDesktop, ClickedWithTheXPointerInAWindow) {
+  if (!XvfbServer::available() || !have_tool("xdotool"))
+    GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  XvfbServer x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  std::string dir = dospc::testing::make_scratch_dir();
+  WindowedCursoredit editor(x.display(), dir);
+  ASSERT_TRUE(editor.find_window()) << dospc::testing::read_file(dir + "/out.txt");
+  // The editor waits for the mouse once it has shown its pointer.
+  ASSERT_TRUE(wait_until([&] { return editor.trace().find(R"("in":{"ax":1,)") != std::string::npos; }, 10s));
+  editor.click(kCell);
+  editor.click(kExit);
+  // Keys go to the window under the pointer; typed ahead, they wait in the
+  // keyboard buffer for the name prompt.
+  editor.xdotool("type --delay 20 Maus");
+  editor.xdotool("key Return");
+  EXPECT_EQ(editor.exit_code(10s), std::optional<int>(0)) << dospc::testing::read_file(dir + "/out.txt");
+  std::string written = dospc::testing::read_file(dir + "/Maus.inc");
+  EXPECT_FALSE(written.empty());
+  EXPECT_EQ(written, headless_file("Maus"));
+}
+
+// ---- in a terminal ----
+
+// cursoredit in a tmux pane, with the shell around it recording the
+// terminal's modes before and after and the exit code.
+class TerminalCursoredit {
+ public:
+  explicit TerminalCursoredit(const std::string& dir) : dir_(dir) {
+    std::ofstream(dir + "/run.sh")
+        << "cd '" << dir << "'\n"
+        << "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER DOSPC_INPUT DOSPC_SNAPSHOT DOSPC_TRACE "
+           "DOSPC_ADAPTER DOSPC_SCALE\n"
+        << "stty -g > stty.before\n"
+        << "DOSPC_DISPLAY=terminal '" DOSPC_BIN_DIR "/cursoredit'\n"
+        << "echo rc=$? > rc.txt\n"
+        << "stty -g > stty.after\n"
+        << "echo PROMPT\n"
+        << "exec sleep 60\n";
+    tmux_.emplace(100, 31, "sh '" + dir + "/run.sh'");
+  }
+
+  TmuxSession& tmux() { return *tmux_; }
+  bool mouse_reported() { return tmux_->format("#{mouse_any_flag}") == "1"; }
+
+  // Waits until the editor asks the terminal for the mouse and shows its grid.
+  bool wait_for_editor() {
+    return wait_until([&] { return mouse_reported() && tmux_->lines().size() > 20 && !tmux_->lines()[10].empty(); },
+                      10s);
+  }
+
+  // Presses and releases the left button in a cell of the pane that shows
+  // a pixel of target, after moving there.
+  void click(Target target) {
+    const int cols = std::atoi(tmux_->format("#{pane_width}").c_str());
+    const int rows = std::atoi(tmux_->format("#{pane_height}").c_str());
+    dospc::CellSize fit = dospc::fit_picture(cols, rows);
+    const dospc::CellRect picture{(cols - fit.cols) / 2, (rows - fit.rows) / 2, fit.cols, fit.rows};
+    auto hits = [&](int col, int row) {
+      dospc::MouseReport r{dospc::MouseReport::Action::press, dospc::MouseReport::Button::left, col, row};
+      return target.holds(dospc::graphics_point(r, {}, picture, 640, 480));
+    };
+    for (int row = 1; row <= rows; ++row)
+      for (int col = 1; col <= cols; ++col) {
+        if (!hits(col, row)) continue;
+        std::string at = std::to_string(col) + ";" + std::to_string(row);
+        tmux_->type("\x1b[<35;" + at + "M");  // a move without a button
+        std::this_thread::sleep_for(200ms);
+        tmux_->type("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+        std::this_thread::sleep_for(200ms);
+        return;
+      }
+    ADD_FAILURE() << "no cell shows the target at " << target.x() << "," << target.y();
+  }
+
+  std::string result() {
+    wait_until([&] { return tmux_->shows("PROMPT"); }, 10s);
+    return dospc::testing::read_file(dir_ + "/rc.txt");
+  }
+  void expect_terminal_kept() {
+    std::string before = dospc::testing::read_file(dir_ + "/stty.before");
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(before, dospc::testing::read_file(dir_ + "/stty.after"));
+    EXPECT_EQ(tmux_->format("#{mouse_any_flag}#{mouse_sgr_flag}#{mouse_all_flag}"), "000");
+  }
+
+ private:
+  std::string dir_;
+  std::optional<TmuxSession> tmux_;
+};
+
+TEST(CursoreditDesktop, MouseReportsTypedIntoATerminal) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  std::string dir = dospc::testing::make_scratch_dir();
+  TerminalCursoredit editor(dir);
+  ASSERT_TRUE(editor.wait_for_editor());
+  editor.click(kCell);
+  editor.click(kExit);
+  ASSERT_TRUE(editor.tmux().wait_for("Eingabe Cursorname :", 10s));
+  editor.tmux().type("Maus");
+  editor.tmux().keys("Enter");
+  EXPECT_EQ(editor.result(), "rc=0\n");
+  editor.expect_terminal_kept();
+  std::string written = dospc::testing::read_file(dir + "/Maus.inc");
+  EXPECT_FALSE(written.empty());
+  EXPECT_EQ(written, headless_file("Maus"));
+}
+
+TEST(CursoreditDesktop, CtrlCInTheTerminalGivesTheMouseBack) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  std::string dir = dospc::testing::make_scratch_dir();
+  TerminalCursoredit editor(dir);
+  ASSERT_TRUE(editor.wait_for_editor());
+  editor.tmux().keys("C-c");
+  EXPECT_EQ(editor.result(), "rc=255\n");
+  editor.expect_terminal_kept();
+  EXPECT_TRUE(editor.tmux().shows("Break"));
+  EXPECT_TRUE(editor.tmux().shows("^C"));
+}
+
+}  // namespace
