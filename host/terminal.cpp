@@ -565,7 +565,10 @@ class TerminalHost : public Host {
   bool pixel_reports_ = false;     // the terminal said it reports pixels
   uint64_t last_byte_ms_ = 0;
   bool input_closed_ = false;
-  uint64_t last_draw_ms_ = 0;
+  // From the start on: output in the first interval waits for a poll too,
+  // so graphics switched on and straight off again at the start (spheretrace
+  // detects its adapter so) starts no picture or window.
+  uint64_t last_draw_ms_ = now_ms();
   uint64_t last_interrupt_ms_ = 0;
   bool notice_shown_ = false;
   TextPainter painter_;

@@ -77,8 +77,9 @@ class PictureRenderer {
 // Upper half blocks: the cell's foreground is the top half, its background
 // the bottom half; each half shows the colour scale_keeping_lines gives it.
 std::unique_ptr<PictureRenderer> make_half_block_renderer();
-// The best renderer of symbols this build has: libchafa where it was found,
-// else half blocks.
+// The best renderer of symbols this build has: libchafa where it was found
+// (in the programs, once its module is loaded: host_module.h), else half
+// blocks.
 std::unique_ptr<PictureRenderer> make_picture_renderer();
 // Images in the kitty graphics protocol: PNG, scaled by the terminal to the
 // cells; sampled to the cells' pixels first where cell is known.

@@ -23,7 +23,8 @@ struct WindowOptions {
 };
 
 // Builds the host. Returns nullptr and sets error when no display can be
-// opened or the window support is not built.
+// opened or the window support is not built or cannot be loaded (programs
+// load it at first need, host_module.h).
 std::unique_ptr<Host> make_window_host(const WindowOptions& options, std::string& error);
 
 }  // namespace dospc
