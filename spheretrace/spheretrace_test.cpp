@@ -115,6 +115,44 @@ TEST(Spheretrace, SampleDrawingsMatchTheReferences) {
   }
 }
 
+// Scenes that take the drawing where the sample scene does not: glass that
+// lets no light through at its rim, rays into the sky and total reflection,
+// straight rays, a sphere cut by the picture, the floor on every row, values
+// so small that products of them fall below the real range, and a stop by
+// division by zero in the middle of the picture (glass of index 0 seen
+// straight through its centre), which leaves the lower half drawn.
+TEST(Spheretrace, OtherScenesMatchTheirReferences) {
+  struct Case {
+    const char* answers;  // the seven answer lines
+    const char* adapter;
+    const char* reference;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"0 0 1\n1\n3 1 1.4\n4 -6 5\n-0.5 1 -0.6\n30 23.5\n0.7\n", "vga", "low_lamp_vga_drawing.png",
+       0},
+      {"0 0 2.5\n1.2\n-3 4 9\n0 -7 0.6\n0 1 0.12\n35 26\n2.4\n", "vga",
+       "sphere_in_sky_vga_drawing.png", 0},
+      {"-1 3 1\n1\n2 -2 6\n0 -3 2\n-0.2 1 -0.4\n30 23.5\n1\n", "vga", "index_one_vga_drawing.png",
+       0},
+      {"0 0 3\n3\n-6 -3 15\n0 -5.5 3\n0 1 0\n30 25\n1.5\n", "vga", "sphere_cut_vga_drawing.png", 0},
+      {"1 1 2\n2\n-4 3 9\n0 -3 12\n0.1 0.3 -1\n40 30\n1.33\n", "cga", "steep_view_cga_drawing.png",
+       0},
+      {"-1.8 5 1.1\n1.1\n-6 2 8\n0.8 -1.5 2.2\n1e-19 6 -1.7\n30 23.5\n1.5\n", "vga",
+       "tiny_view_x_vga_drawing.png", 0},
+      {"0 0 1\n1\n-3 2 6\n0 -6 1\n0 1 0\n30 23.5\n0\n", "vga", "index_zero_vga_stop.png", 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reference);
+    ProgramRun r = run(std::string(c.answers) + "Zx", {{"DOSPC_ADAPTER", c.adapter}});
+    EXPECT_EQ(c.exit_code, r.exit_code) << r.err;
+    if (c.exit_code != 0) {
+      EXPECT_EQ("Runtime error " + std::to_string(c.exit_code) + " at real division.\n", r.err);
+    }
+    expect_reference(r, c.reference);
+  }
+}
+
 TEST(Spheretrace, SampleSketchMatchesTheReference) {
   ProgramRun r = run(sample_answers() + "sx");
   EXPECT_EQ(0, r.exit_code) << r.err;
