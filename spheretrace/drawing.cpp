@@ -1,8 +1,13 @@
 #include "spheretrace/drawing.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
 #include "foundation/console.h"
 #include "foundation/graphics.h"
 #include "spheretrace/geometry.h"
+#include "spheretrace/real_lanes.h"
 #include "spheretrace/scene.h"
 #include "spheretrace/shading.h"
 #include "spheretrace/spans.h"
@@ -58,15 +63,106 @@ bool below_horizon(int16_t py) {
   return real48(py) < (-scene().view.z) / geometry().step_v.z;
 }
 
+// Whether a coefficient of the row's floor mapping keeps every floor point
+// of a run inside the real range, so that the run may skip the checks of its
+// operations: c is 0 or its magnitude lies in [2^-70, 2^110]. For picture
+// columns |px| <= 2^15 each product px * c is then 0 or of a magnitude in
+// [2^-70, 2^125]; each sum px * a + b of two such numbers is 0 or of a
+// magnitude in [2^-122, 2^126], as both are whole multiples of 2^-122 (the
+// last fraction bit of a number of at least 2^-70). A zero comes out as 0
+// with or without the checks.
+bool keeps_floor_in_range(real48 c) {
+  const double m = std::fabs(c.value());
+  return m == 0 || (m >= 0x1p-70 && m <= 0x1p110);
+}
+
+bool floor_row_in_range(const FloorRow& f) {
+  return keeps_floor_in_range(f.ax) && keeps_floor_in_range(f.bx) && keeps_floor_in_range(f.ay) &&
+         keeps_floor_in_range(f.by);
+}
+
+// The floor pixels of the current row, with the screen values read once.
+struct FloorPen {
+  int centre_x, row, ink;
+  void set(int px) const { dospc::gfx_set_pixel(px + centre_x, row, ink); }
+  void shade(int px, real48 fx, real48 fy) const {
+    if (floor_point_set(fx, fy)) set(px);
+  }
+};
+
+// The row's floor mapping as plain doubles, for a row that keeps its points
+// in range: the same operations as with the checks, so the same points.
+struct FloorLine {
+  double ax, bx, ay, by;
+  explicit FloorLine(const FloorRow& f)
+      : ax(f.ax.value()), bx(f.bx.value()), ay(f.ay.value()), by(f.by.value()) {}
+  double x(int px) const { return px * ax + bx; }
+  double y(int px) const { return px * ay + by; }
+};
+
+// Whether the run a .. b sees only plain squares: all its floor points lie
+// within +-32767 on both axes (to_screen_int clamps nothing) and outside the
+// emblem's square. The points of a run lie on a straight line in the order
+// of the columns (rounding keeps the order), so the run's two ends tell.
+bool run_in_plain_squares(int a, int b, const FloorLine& l) {
+  const double xa = l.x(a), xb = l.x(b), ya = l.y(a), yb = l.y(b);
+  const double x_min = std::min(xa, xb), x_max = std::max(xa, xb);
+  const double y_min = std::min(ya, yb), y_max = std::max(ya, yb);
+  const bool within = x_min > -32767 && x_max < 32767 && y_min > -32767 && y_max < 32767;
+  const bool misses_emblem = x_max < 0 || x_min >= 1 || y_max < 3 || y_min >= 4;
+  return within && misses_emblem;
+}
+
+// Where a square's parity is odd, kVectorLanes floor coordinates at a time.
+// In plain squares to_screen_int(v) is trunc(|v|) for v >= 0 and
+// -trunc(|v|) - 1 below 0: the parity of trunc(|v|), flipped for v < 0.
+LANES_INLINE inline LaneMask::Vector odd_squares(RealLanes::Vector v) {
+  using Vector = RealLanes::Vector;
+  using Whole = int32_t __attribute__((vector_size(sizeof(int32_t) * kVectorLanes)));
+  const Vector m = std::bit_cast<Vector>(std::bit_cast<LaneMask::Vector>(v) & INT64_MAX);  // |v|
+  const Vector half = __builtin_convertvector(__builtin_convertvector(m * 0.5, Whole), Vector);
+  return (m - 2 * half >= 1.0) ^ (v < 0);  // all exact below 2^15
+}
+
+// The light squares among the 64 columns first .. first + 63 of a run of
+// plain squares: bit i set where column first + i sees one (both parities
+// agree), kVectorLanes columns at a time.
+LANES_TARGET uint64_t light_columns(int first, const FloorLine& l) {
+  uint64_t light = 0;
+  for (int g = 0; g < 64; g += kVectorLanes) {
+    RealLanes::Vector px;
+    for (int i = 0; i < kVectorLanes; ++i) px[i] = first + g + i;
+    const LaneMask::Vector dark = odd_squares(px * l.ax + l.bx) ^ odd_squares(px * l.ay + l.by);
+    for (int i = 0; i < kVectorLanes; ++i) light |= static_cast<uint64_t>(dark[i] == 0) << (g + i);
+  }
+  return light;
+}
+
+// A run of plain squares: 64 columns at a time found light, then set.
+void floor_run_in_lanes(int a, int b, const FloorLine& l, const FloorPen& pen) {
+  for (int first = a; first <= b; first += 64) {
+    uint64_t light = light_columns(first, l);
+    if (b - first < 63) light &= (uint64_t{2} << (b - first)) - 1;  // columns up to b
+    for (; light != 0; light &= light - 1) pen.set(first + std::countr_zero(light));
+  }
+}
+
 }  // namespace
 
 void floor_run(int a, int b) {
   const FloorRow f = floor_row();
   const Screen& s = screen();
-  for (int px = a; px <= b; ++px) {
-    if (floor_point_set(px * f.ax + f.bx, px * f.ay + f.by))
-      dospc::gfx_set_pixel(px + s.centre_x, s.screen_row, s.ink);
+  const FloorPen pen{s.centre_x, s.screen_row, s.ink};
+  if (!floor_row_in_range(f)) {
+    for (int px = a; px <= b; ++px) pen.shade(px, px * f.ax + f.bx, px * f.ay + f.by);
+    return;
   }
+  const FloorLine l(f);
+  if (lanes_in_use() && a <= b && run_in_plain_squares(a, b, l)) {
+    floor_run_in_lanes(a, b, l, pen);
+    return;
+  }
+  for (int px = a; px <= b; ++px) pen.shade(px, real48(l.x(px)), real48(l.y(px)));
 }
 
 void draw_floor_row(int16_t py) {

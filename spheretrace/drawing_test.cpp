@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "foundation/platform.h"
+#include "spheretrace/real_lanes.h"
 #include "spheretrace/scene.h"
 #include "spheretrace/spans.h"
 #include "spheretrace/test_scene.h"
@@ -64,6 +69,38 @@ TEST_F(DrawingTest, SphereCutByBottomAndTopGetsNoClosingLines) {
     sphere_span(static_cast<int16_t>(py));
     ASSERT_TRUE(spans().row_in_sphere);
     EXPECT_FALSE(solid(cy - py, spans().span_left, spans().span_right));
+  }
+}
+
+// Neighbouring pixels computed side by side give the picture of the pixels
+// one by one, also where some lanes go the checked way (the view of x 1e-25)
+// and where rows are left to the checks altogether (the view of x 1e-19,
+// whose floor steps fall below 2^-70).
+TEST_F(DrawingTest, SideBySideDrawsThePixelsOfOneByOne) {
+  struct OneByOne {  // the lanes off while it lives
+    OneByOne() { set_lanes_in_use(false); }
+    ~OneByOne() { set_lanes_in_use(true); }
+  };
+  if (!lanes_in_use()) GTEST_SKIP() << "the processor has no AVX2";
+  const SceneValues scenes[] = {
+      testing::sample_scene(),
+      {{0, 0, 1}, 1, {3, 1, 1.4}, {4, -6, 5}, {-0.5, 1, -0.6}, 30, 23.5, 0.7},
+      {{0, 0, 2.5}, 1.2, {-3, 4, 9}, {0, -7, 0.6}, {0, 1, 0.12}, 35, 26, 2.4},
+      {{0, 0, 1}, 1, {-3, 2, 6}, {0, -6, 1.5}, {1e-25, 1, -0.1}, 30, 23.5, 1.5},
+      {{-1.8, 5, 1.1}, 1.1, {-6, 2, 8}, {0.8, -1.5, 2.2}, {1e-19, 6, -1.7}, 30, 23.5, 1.5},
+  };
+  for (const SceneValues& scene : scenes) {
+    SCOPED_TRACE(::testing::Message() << "view x " << scene.view[0]);
+    draw(scene);
+    const std::vector<uint8_t> side_by_side = dospc::machine().video.framebuffer;
+    {
+      OneByOne one_by_one;
+      draw(scene);
+    }
+    const std::vector<uint8_t>& one_by_one = dospc::machine().video.framebuffer;
+    EXPECT_TRUE(one_by_one == side_by_side);
+    EXPECT_GT(std::count_if(one_by_one.begin(), one_by_one.end(), [](uint8_t p) { return p != 0; }),
+              10000);
   }
 }
 

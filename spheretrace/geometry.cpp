@@ -141,21 +141,128 @@ RayEnd trace_sphere_ray(int16_t px, int16_t py, real48& fx, real48& fy) {
   return in_shadow(fx, fy) ? RayEnd::shadow : RayEnd::floor;
 }
 
+namespace {
+
+// The lanes that leave the ray's path where a condition holds: from then on
+// they are settled, and to be traced again if a value was noted before.
+struct LaneExits {
+  LaneMask settled, retrace;
+  LANES_INLINE void leave_where(LaneMask ends) {
+    const LaneMask now = ends & ~settled;
+    settled |= now;
+    retrace |= now & RealLanes::watch();
+  }
+};
+
+// Shades the pixel of column px on the current row by where its ray ended.
+void shade_ray_end(int16_t px, RayEnd end, real48 fx, real48 fy) {
+  switch (end) {
+    case RayEnd::unlit:
+      break;
+    case RayEnd::floor:
+      floor_pixel(px, fx, fy);
+      break;
+    case RayEnd::shadow:
+      halftone_span(px, screen().screen_row, px);
+      break;
+  }
+}
+
+// Shades the pixel of a lane; a lane the fast way could not vouch for is
+// traced again the checked way, which may stop the program exactly where
+// the rays one by one would have.
+void shade_lane(const RayLane& lane, int16_t px, int16_t py) {
+  real48 fx = lane.fx, fy = lane.fy;
+  RayEnd end = RayEnd::unlit;
+  if (lane.retrace) {
+    end = trace_sphere_ray(px, py, fx, fy);
+  } else if (!lane.unlit) {
+    end = in_shadow(fx, fy) ? RayEnd::shadow : RayEnd::floor;
+  }
+  shade_ray_end(px, end, fx, fy);
+}
+
+}  // namespace
+
+// trace_sphere_ray's steps for kRealLanes pixels side by side: the same
+// operations in the same order, up to the shadow test (which the caller
+// makes per pixel). A lane goes on where its single ray would have ended;
+// what it computes then is not used.
+LANES_TARGET void trace_sphere_rays(int px0, int16_t py, RayLane (&lanes)[kRealLanes]) {
+  const Scene& s = scene();
+  const Geometry& g = g_geometry;
+  const vec3_lanes m = lanes_of(s.sphere_centre);
+  const RealLanes r = s.sphere_radius;
+  const RealLanes r2 = s.radius_sq;
+  const RealLanes n = s.refr_index;
+  const real48 zero, one(1), two(2);
+  const RealLanes px = RealLanes::counting_from(px0);
+  RealLanes::clear_watch();
+  LaneExits exits;
+
+  // The pixels' ray directions d = V + py U + px H.
+  vec3_lanes d = lanes_of(g.step_v);
+  vec_scale(d, real48(py));
+  vec_add(d, lanes_of(s.view), d);
+  d.x = px * g.step_h.x + d.x;
+  d.y = px * g.step_h.y + d.y;
+  const RealLanes dd = vec_norm_sq(d);
+  const RealLanes de = vec_dot(lanes_of(g.camera_to_centre), d);
+
+  // Entry point, entry normal, cosine of incidence.
+  const RealLanes t = (de - sqrt_of(de * de - dd * g.camera_gap)) / dd;
+  vec3_lanes p = d;
+  vec_scale(p, t);
+  vec_add(p, lanes_of(s.camera), p);
+  vec3_lanes normal;
+  vec_sub(m, p, normal);
+  vec_scale(d, r / sqrt_of(dd));
+  RealLanes c = vec_dot(normal, d) / r2;
+  RealLanes disc = (c * c + s.refr_index_sq) - one;
+  exits.leave_where(disc < zero);
+
+  // Refraction into the glass, exit point.
+  vec_sub(normal, d, d);
+  const RealLanes f = one / ((sqrt_of(disc) - c) + one);
+  vec_scale(d, f);
+  vec_sub(normal, d, d);
+  const RealLanes fnr = (f * n) * r;
+  vec_scale(d, (vec_dot(normal, d) * two) / (fnr * fnr));
+  vec_add(p, d, p);
+
+  // Exit normal and refraction out of the glass.
+  vec_sub(p, m, normal);
+  vec_scale(d, r / sqrt_of(vec_norm_sq(d)));
+  c = vec_dot(normal, d) / r2;
+  vec_sub(normal, d, d);
+  disc = ((one / RealLanes(s.refr_index_sq)) + c * c) - one;
+  exits.leave_where(disc < zero);  // total internal reflection
+  vec_scale(d, one / ((sqrt_of(disc) - c) + one));
+  vec_sub(normal, d, d);
+
+  exits.leave_where(d.z >= zero);  // into the sky
+  const RealLanes t_floor = (-p.z) / d.z;
+  const RealLanes fx = t_floor * d.x + p.x, fy = t_floor * d.y + p.y;
+  const LaneMask retrace = exits.retrace | (~exits.settled & RealLanes::watch());
+  for (int i = 0; i < kRealLanes; ++i)
+    lanes[i] = {retrace[i], exits.settled[i], real48(fx.lane(i)), real48(fy.lane(i))};
+}
+
 void draw_sphere_interior(int16_t py, int16_t left, int16_t right) {
-  const int16_t row = screen().screen_row;
-  for (int px = left + 1; px <= right - 1; ++px) {
-    real48 fx, fy;
-    const int16_t col = static_cast<int16_t>(px);
-    switch (trace_sphere_ray(col, py, fx, fy)) {
-      case RayEnd::unlit:
-        break;
-      case RayEnd::floor:
-        floor_pixel(col, fx, fy);
-        break;
-      case RayEnd::shadow:
-        halftone_span(col, row, col);
-        break;
+  if (!lanes_in_use()) {
+    for (int px = left + 1; px <= right - 1; ++px) {
+      real48 fx, fy;
+      const int16_t col = static_cast<int16_t>(px);
+      shade_ray_end(col, trace_sphere_ray(col, py, fx, fy), fx, fy);
     }
+    return;
+  }
+  // Groups of neighbouring pixels; lanes past the last pixel are not used.
+  RayLane lanes[kRealLanes];
+  for (int px0 = left + 1; px0 <= right - 1; px0 += kRealLanes) {
+    trace_sphere_rays(px0, py, lanes);
+    for (int i = 0; i < kRealLanes && px0 + i <= right - 1; ++i)
+      shade_lane(lanes[i], static_cast<int16_t>(px0 + i), py);
   }
 }
 

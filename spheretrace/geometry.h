@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "spheretrace/arithmetic.h"
+#include "spheretrace/real_lanes.h"
 
 namespace spheretrace {
 
@@ -55,8 +56,20 @@ enum class RayEnd {
 // refraction into the glass, exit point, refraction out, floor.
 RayEnd trace_sphere_ray(int16_t px, int16_t py, real48& fx, real48& fy);
 
+// The end of one pixel's ray as trace_sphere_rays tells it.
+struct RayLane {
+  bool retrace;   // a value on its way lay outside what the checked arithmetic
+                  // passes unchanged: trace it again with trace_sphere_ray
+  bool unlit;     // else: it ended unlit (total reflection, or the sky)
+  real48 fx, fy;  // else: the floor point it reaches (the shadow not yet tested)
+};
+// trace_sphere_ray for the pixels px0 .. px0 + kRealLanes - 1 of row py at
+// once, unchecked (real_lanes.h). Only where lanes_in_use().
+void trace_sphere_rays(int px0, int16_t py, RayLane (&lanes)[kRealLanes]);
+
 // Draws the pixels of row py strictly between the outline columns left and
-// right, each by its own ray, on screen().screen_row.
+// right, each by its own ray, on screen().screen_row; neighbouring pixels
+// side by side where lanes_in_use().
 void draw_sphere_interior(int16_t py, int16_t left, int16_t right);
 
 }  // namespace spheretrace

@@ -116,6 +116,60 @@ TEST_F(GeometryTest, RaysThatEndNowhereStayUnlit) {
   EXPECT_EQ(RayEnd::floor, trace(0, -10, fx, fy));
 }
 
+// Rays of neighbouring pixels followed side by side end where each ray
+// alone ends, to the last bit; a lane whose values leave the real range is
+// left to the checked way. With a view whose x is 1e-25 the rays of column
+// 0 square an x of about 1e-25, which falls below the smallest real.
+TEST_F(GeometryTest, RaysSideBySideEndAsSingleRaysOrAreRetraced) {
+  if (!lanes_in_use()) GTEST_SKIP() << "the processor has no AVX2";
+  struct Case {
+    const char* what;
+    SceneValues scene;
+    bool column_0_retraced;
+  };
+  const Case cases[] = {
+      {"looking down", looking_down(1.5), false},
+      {"thin glass, no light at the rim", looking_down(0.7), false},
+      {"the sky and total reflection",
+       {{0, 0, 2.5}, 1.2, {-3, 4, 9}, {0, -7, 0.6}, {0, 1, 0.12}, 35, 26, 2.4},
+       false},
+      {"the sample scene", testing::sample_scene(), false},
+      {"a view of x 1e-25", {{0, 0, 1}, 1, {-3, 2, 6}, {0, -6, 1.5}, {1e-25, 1, -0.1}, 30, 23.5, 1.5},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prepare(c.scene);
+    int compared = 0, retraced = 0;
+    for (int py = -screen().centre_y; py <= screen().centre_y; py += 3) {
+      sphere_span(static_cast<int16_t>(py));
+      if (!spans().row_in_sphere) continue;
+      for (int px0 = spans().span_left + 1; px0 < spans().span_right; px0 += kRealLanes) {
+        RayLane lanes[kRealLanes];
+        trace_sphere_rays(px0, static_cast<int16_t>(py), lanes);
+        for (int i = 0; i < kRealLanes && px0 + i < spans().span_right; ++i) {
+          const int16_t px = static_cast<int16_t>(px0 + i);
+          SCOPED_TRACE(::testing::Message() << px << "," << py);
+          if (lanes[i].retrace) {
+            ++retraced;
+            EXPECT_TRUE(c.column_0_retraced && px == 0);
+            continue;
+          }
+          real48 fx, fy;
+          const RayEnd end = trace_sphere_ray(px, static_cast<int16_t>(py), fx, fy);
+          ASSERT_EQ(end == RayEnd::unlit, lanes[i].unlit);
+          if (end == RayEnd::unlit) continue;
+          EXPECT_EQ(fx, lanes[i].fx);
+          EXPECT_EQ(fy, lanes[i].fy);
+          ++compared;
+        }
+      }
+    }
+    EXPECT_GT(compared, 1000);
+    EXPECT_EQ(c.column_0_retraced, retraced > 0);
+  }
+}
+
 TEST_F(GeometryTest, ShadowIsTheConeOnTheSphereSideOfTheLamp) {
   struct Case {
     const char* what;
