@@ -6,6 +6,7 @@
 #include "foundation/console.h"
 #include "foundation/graphics.h"
 #include "spheretrace/drawing.h"
+#include "spheretrace/real_lanes.h"
 #include "spheretrace/scene.h"
 #include "spheretrace/sketch.h"
 #include "spheretrace/test_scene.h"
@@ -36,7 +37,18 @@ void run_pictures(benchmark::State& state, void (*draw)()) {
 void BM_DrawPicture(benchmark::State& state) { run_pictures(state, spheretrace::draw_picture); }
 void BM_DrawSketch(benchmark::State& state) { run_pictures(state, spheretrace::draw_sketch); }
 
+// The drawing as on a processor without AVX2: every pixel one by one.
+void BM_DrawPictureOneByOne(benchmark::State& state) {
+  spheretrace::set_lanes_in_use(false);
+  run_pictures(state, spheretrace::draw_picture);
+  spheretrace::set_lanes_in_use(true);
+}
+
 BENCHMARK(BM_DrawPicture)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawPictureOneByOne)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawSketch)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -14,6 +14,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -91,8 +94,10 @@ void terminal_first_prompt(benchmark::State& state, const char* name, const std:
   state.counters["child_cpu_ms"] = benchmark::Counter(cpu_ms, benchmark::Counter::kAvgIterations);
 }
 
-// Runs the program headless to its end, its keys typed from a pipe.
-void headless_run(benchmark::State& state, const char* name, const std::string& keys) {
+// Runs the program headless to its end, its keys typed from a pipe, in
+// folder (its files land there) when one is given.
+void headless_run(benchmark::State& state, const char* name, const std::string& keys,
+                  const std::string& folder = "") {
   const std::string path = program_path(name);
   double cpu_ms = 0;
   for (auto _ : state) {
@@ -110,6 +115,7 @@ void headless_run(benchmark::State& state, const char* name, const std::string& 
       ::dup2(null, 2);
       ::close(in[1]);
       ::setenv("DOSPC_DISPLAY", "headless", 1);
+      if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
       ::execl(path.c_str(), name, static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -134,9 +140,41 @@ void BM_TerminalFirstPrompt_spheretrace(benchmark::State& state) {
 }
 void BM_HeadlessRun_blinkdemo(benchmark::State& state) { headless_run(state, "blinkdemo", "\n\n"); }
 
+// spheretrace from its dialog to its end: the sample scene's answers, then
+// the drawing or the sketch and a key.
+std::string sample_answers() {
+  std::ifstream in(DOSPC_SOURCE_DIR "/spheretrace/scenes/sample.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string all = text.str();
+  return all.substr(0, all.rfind('\n') + 1);
+}
+void BM_HeadlessRun_spheretrace_drawing(benchmark::State& state) {
+  headless_run(state, "spheretrace", sample_answers() + "Zx");
+}
+void BM_HeadlessRun_spheretrace_sketch(benchmark::State& state) {
+  headless_run(state, "spheretrace", sample_answers() + "Sx");
+}
+
+// prndemo's two print-outs go to /dev/null, its picture file into a folder
+// of its own.
+void BM_HeadlessRun_prndemo(benchmark::State& state) {
+  char folder[] = "/tmp/dospc-startup-bench-XXXXXX";
+  if (!::mkdtemp(folder)) {
+    state.SkipWithError("cannot make a folder");
+    return;
+  }
+  ::setenv("DOSPC_PRINTER", "/dev/null", 1);
+  headless_run(state, "prndemo", "", folder);
+  std::filesystem::remove_all(folder);
+}
+
 BENCHMARK(BM_TerminalFirstPrompt_blinkdemo)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerminalFirstPrompt_spheretrace)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessRun_blinkdemo)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessRun_spheretrace_drawing)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessRun_spheretrace_sketch)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessRun_prndemo)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 #include "host/host_module.h"
 
 extern "C" __attribute__((visibility("default"))) const void* dospc_picture_module(uint32_t abi) {
-  static const dospc::PictureModule table{dospc::make_picture_renderer,
-                                          dospc::make_sixel_renderer};
+  static const dospc::PictureModule table{dospc::make_picture_renderer, dospc::make_sixel_renderer};
   return abi == dospc::kHostModuleAbi ? &table : nullptr;
 }

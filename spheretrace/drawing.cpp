@@ -119,7 +119,7 @@ bool run_in_plain_squares(int a, int b, const FloorLine& l) {
 LANES_INLINE inline LaneMask::Vector odd_squares(RealLanes::Vector v) {
   using Vector = RealLanes::Vector;
   using Whole = int32_t __attribute__((vector_size(sizeof(int32_t) * kVectorLanes)));
-  const Vector m = std::bit_cast<Vector>(std::bit_cast<LaneMask::Vector>(v) & INT64_MAX);  // |v|
+  const Vector m = lane_bits_as<Vector>(lane_bits_as<LaneMask::Vector>(v) & INT64_MAX);  // |v|
   const Vector half = __builtin_convertvector(__builtin_convertvector(m * 0.5, Whole), Vector);
   return (m - 2 * half >= 1.0) ^ (v < 0);  // all exact below 2^15
 }

@@ -134,7 +134,8 @@ TEST_F(GeometryTest, RaysSideBySideEndAsSingleRaysOrAreRetraced) {
        {{0, 0, 2.5}, 1.2, {-3, 4, 9}, {0, -7, 0.6}, {0, 1, 0.12}, 35, 26, 2.4},
        false},
       {"the sample scene", testing::sample_scene(), false},
-      {"a view of x 1e-25", {{0, 0, 1}, 1, {-3, 2, 6}, {0, -6, 1.5}, {1e-25, 1, -0.1}, 30, 23.5, 1.5},
+      {"a view of x 1e-25",
+       {{0, 0, 1}, 1, {-3, 2, 6}, {0, -6, 1.5}, {1e-25, 1, -0.1}, 30, 23.5, 1.5},
        true},
   };
   for (const Case& c : cases) {

@@ -44,6 +44,13 @@ constexpr int kRealLanes = kVectorLanes * kVectorsInStep;
 bool lanes_in_use();
 void set_lanes_in_use(bool on);
 
+// std::bit_cast for vectors, always inlined: a call would pass vectors
+// between code compiled with and without AVX, which pass them differently.
+template <class To, class From>
+LANES_INLINE inline To lane_bits_as(const From& v) {
+  return __builtin_bit_cast(To, v);
+}
+
 // Which lanes a comparison holds in.
 class LaneMask {
  public:
@@ -159,8 +166,8 @@ class RealLanes {
   //    their bits.)
   //  - over_: the lanes whose |r| reached 2^127, an infinity or a NaN.
   LANES_INLINE static Vector watched(int k, Vector r) {
-    const LaneMask::Vector bits = std::bit_cast<LaneMask::Vector>(r) & INT64_MAX;
-    const Vector less_one = std::bit_cast<Vector>(bits - 1);
+    const LaneMask::Vector bits = lane_bits_as<LaneMask::Vector>(r) & INT64_MAX;
+    const Vector less_one = lane_bits_as<Vector>(bits - 1);
     least_[k] = less_one < least_[k] ? less_one : least_[k];
     over_[k] |= bits >= kBitsOf2To127;
     return r;
