@@ -7,10 +7,10 @@
 // This header is the contract between the programs' loader and the modules:
 // each module has one C entry function, `const void* ENTRY(uint32_t abi)`,
 // that returns its table of factories, or nullptr when abi is not the
-// module's own kHostModuleAbi. The programs reach them only through the ordinary interfaces
-// (make_window_host, open_window_view, make_picture_renderer,
-// make_sixel_renderer); the tests link
-// the same code directly.
+// module's own kHostModuleAbi. The programs reach the modules only through
+// the ordinary functions (make_window_host, open_window_view,
+// make_picture_renderer, make_sixel_renderer); the tests link the same code
+// directly.
 #pragma once
 
 #include <cstdint>

@@ -15,7 +15,11 @@ const WindowModule* window_module(std::string& error) {
 // Whether a display is named at all; without one no window can open, and
 // loading SDL2 only to find that out would cost the start of the picture.
 bool display_named() {
-  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
 }
 
 }  // namespace

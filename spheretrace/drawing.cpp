@@ -125,13 +125,14 @@ LANES_INLINE inline LaneMask::Vector odd_squares(RealLanes::Vector v) {
 }
 
 // The light squares among the 64 columns first .. first + 63 of a run of
-// plain squares: bit i set where column first + i sees one (both parities
-// agree), kVectorLanes columns at a time.
-LANES_TARGET uint64_t light_columns(int first, const FloorLine& l) {
+// plain squares that ends at column last: bit i set where column first + i
+// sees one (both parities agree), kVectorLanes columns at a time. Columns
+// past last repeat it, so that no value leaves the run's range.
+LANES_TARGET uint64_t light_columns(int first, int last, const FloorLine& l) {
   uint64_t light = 0;
   for (int g = 0; g < 64; g += kVectorLanes) {
     RealLanes::Vector px;
-    for (int i = 0; i < kVectorLanes; ++i) px[i] = first + g + i;
+    for (int i = 0; i < kVectorLanes; ++i) px[i] = std::min(first + g + i, last);
     const LaneMask::Vector dark = odd_squares(px * l.ax + l.bx) ^ odd_squares(px * l.ay + l.by);
     for (int i = 0; i < kVectorLanes; ++i) light |= static_cast<uint64_t>(dark[i] == 0) << (g + i);
   }
@@ -141,7 +142,7 @@ LANES_TARGET uint64_t light_columns(int first, const FloorLine& l) {
 // A run of plain squares: 64 columns at a time found light, then set.
 void floor_run_in_lanes(int a, int b, const FloorLine& l, const FloorPen& pen) {
   for (int first = a; first <= b; first += 64) {
-    uint64_t light = light_columns(first, l);
+    uint64_t light = light_columns(first, b, l);
     if (b - first < 63) light &= (uint64_t{2} << (b - first)) - 1;  // columns up to b
     for (; light != 0; light &= light - 1) pen.set(first + std::countr_zero(light));
   }
