@@ -1,6 +1,7 @@
 // The input script: parsed, and when it parses, carried out by the headless
 // host against a tiny program that reads lines and keys, polls, waits and
 // looks at the mouse, with snapshots into a scratch folder.
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -60,15 +61,34 @@ void tiny_program() {
   }
 }
 
+bool has_control_byte(std::string_view text) {
+  return std::ranges::any_of(text, [](char c) { return static_cast<uint8_t>(c) < 0x20 || c == 0x7F; });
+}
+
+// What a script that parses may hold: keys a keyboard gives (never 0000h,
+// which only Ctrl-Break puts into the buffer) and snapshot names that name a
+// file in the folder.
+void expect_sound(const std::vector<ScriptEvent>& events) {
+  for (const ScriptEvent& ev : events) {
+    for (uint16_t key : ev.keys) expect(key != 0, "no typed key is 0000h");
+    if (ev.kind == ScriptEvent::Kind::snap)
+      expect(!ev.name.empty() && ev.name.find_first_of(std::string_view("/\0", 2)) == std::string::npos,
+             "a snapshot name has no slash and no NUL");
+  }
+}
+
 }  // namespace
 
 void fuzz_script(const uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::string error;
-  if (!parse_script(text, error)) {
+  std::optional<std::vector<ScriptEvent>> events = parse_script(text, error);
+  if (!events) {
     expect(error.starts_with("line "), "a refused script names its line");
+    expect(!has_control_byte(error), "a refusal shows no control byte of the script");
     return;
   }
+  expect_sound(*events);
   MemoryFile script(std::span<const uint8_t>(data, size));
   HeadlessOptions options;
   options.script_path = script.path();
