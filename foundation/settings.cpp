@@ -1,11 +1,14 @@
 #include "foundation/settings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "host/printable.h"
 
@@ -22,31 +25,54 @@ bool parse_number(std::string_view text, T& value, T lo, T hi) {
 // A generic disk of count many: the size of a common 1990s drive.
 DiskGeometry default_geometry() { return {1024, 16, 63, 0}; }
 
+// Whether a typed name is the given one: case does not matter, people type
+// VGA as often as vga.
+bool same_name(std::string_view typed, std::string_view name) {
+  return std::equal(typed.begin(), typed.end(), name.begin(), name.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  });
+}
+
+// Finds a typed value among a setting's names (lower case).
+template <class T>
+bool parse_name(std::string_view typed, std::initializer_list<std::pair<std::string_view, T>> names,
+                T& out) {
+  for (const auto& [name, value] : names) {
+    if (same_name(typed, name)) {
+      out = value;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool parse_choice(const char* value, DisplayChoice& out) {
-  std::string_view v = value;
-  if (v == "auto") out = DisplayChoice::automatic;
-  else if (v == "terminal") out = DisplayChoice::terminal;
-  else if (v == "window") out = DisplayChoice::window;
-  else if (v == "headless") out = DisplayChoice::headless;
-  else return false;
-  return true;
+  return parse_name<DisplayChoice>(value,
+                                   {{"auto", DisplayChoice::automatic},
+                                    {"terminal", DisplayChoice::terminal},
+                                    {"window", DisplayChoice::window},
+                                    {"headless", DisplayChoice::headless}},
+                                   out);
 }
 
 bool parse_picture(const char* value, PictureChoice& out) {
-  std::string_view v = value;
-  if (v == "auto") out = PictureChoice::automatic;
-  else if (v == "symbols") out = PictureChoice::symbols;
-  else if (v == "sixel") out = PictureChoice::sixel;
-  else if (v == "kitty") out = PictureChoice::kitty;
-  else return false;
-  return true;
+  return parse_name<PictureChoice>(value,
+                                   {{"auto", PictureChoice::automatic},
+                                    {"symbols", PictureChoice::symbols},
+                                    {"sixel", PictureChoice::sixel},
+                                    {"kitty", PictureChoice::kitty}},
+                                   out);
+}
+
+bool parse_yes_no(const char* value, bool& out) {
+  return parse_name<bool>(value, {{"yes", true}, {"no", false}}, out);
 }
 
 bool parse_adapter(const char* value, Adapter& out) {
   for (Adapter a : {Adapter::cga, Adapter::mcga, Adapter::ega, Adapter::ega64, Adapter::egamono,
                     Adapter::herc, Adapter::att400, Adapter::vga, Adapter::pc3270, Adapter::mda,
                     Adapter::none}) {
-    if (adapter_name(a) == value) {
+    if (same_name(value, adapter_name(a))) {
       out = a;
       return true;
     }
@@ -56,7 +82,7 @@ bool parse_adapter(const char* value, Adapter& out) {
 
 bool parse_phosphor(const char* value, Phosphor& out) {
   for (Phosphor p : {Phosphor::green, Phosphor::amber, Phosphor::white}) {
-    if (phosphor_name(p) == value) {
+    if (same_name(value, phosphor_name(p))) {
       out = p;
       return true;
     }
@@ -132,11 +158,9 @@ std::optional<Settings> read_settings(const std::function<const char*(const char
   if (const char* v = getenv("DOSPC_ADAPTER"); v && *v && !parse_adapter(v, s.adapter))
     return bad("DOSPC_ADAPTER", v,
                "cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270, mda or none");
-  if (const char* v = getenv("DOSPC_MOUSE"); v && *v) {
-    std::string_view m = v;
-    if (m != "present" && m != "none") return bad("DOSPC_MOUSE", v, "present or none");
-    s.mouse_present = m == "present";
-  }
+  if (const char* v = getenv("DOSPC_MOUSE");
+      v && *v && !parse_name<bool>(v, {{"present", true}, {"none", false}}, s.mouse_present))
+    return bad("DOSPC_MOUSE", v, "present or none");
   if (const char* v = getenv("DOSPC_HEAP"); v && *v && !parse_number<uint32_t>(v, s.heap, 0, 655360))
     return bad("DOSPC_HEAP", v, "a number of bytes from 0 to 655360");
   if (const char* v = getenv("DOSPC_DISKS"); v && *v) {
@@ -157,16 +181,10 @@ std::optional<Settings> read_settings(const std::function<const char*(const char
     return bad("DOSPC_SCALE", v, "a whole magnification from 1 to 16");
   if (const char* v = getenv("DOSPC_PHOSPHOR"); v && *v && !parse_phosphor(v, s.phosphor))
     return bad("DOSPC_PHOSPHOR", v, "green, amber or white");
-  if (const char* v = getenv("DOSPC_TEXT_PNG"); v && *v) {
-    std::string_view t = v;
-    if (t != "yes" && t != "no") return bad("DOSPC_TEXT_PNG", v, "yes or no");
-    s.text_png = t == "yes";
-  }
-  if (const char* v = getenv("DOSPC_WINDOW_KEEP"); v && *v) {
-    std::string_view k = v;
-    if (k != "yes" && k != "no") return bad("DOSPC_WINDOW_KEEP", v, "yes or no");
-    s.window_keep = k == "yes";
-  }
+  if (const char* v = getenv("DOSPC_TEXT_PNG"); v && *v && !parse_yes_no(v, s.text_png))
+    return bad("DOSPC_TEXT_PNG", v, "yes or no");
+  if (const char* v = getenv("DOSPC_WINDOW_KEEP"); v && *v && !parse_yes_no(v, s.window_keep))
+    return bad("DOSPC_WINDOW_KEEP", v, "yes or no");
   if (const char* v = getenv("DOSPC_PICTURE"); v && *v && !parse_picture(v, s.picture))
     return bad("DOSPC_PICTURE", v, "auto, symbols, sixel or kitty");
   return s;

@@ -36,8 +36,9 @@ struct Settings {
 };
 
 // Reads the settings through getenv (a parameter so tests can pass a map).
-// On a bad value returns nullopt and sets error to a message naming the
-// variable and the values it takes.
+// Names (vga, headless, none, ...) are taken in any case. On a bad value
+// returns nullopt and sets error to a message naming the variable and the
+// values it takes.
 std::optional<Settings> read_settings(const std::function<const char*(const char*)>& getenv,
                                       std::string& error);
 

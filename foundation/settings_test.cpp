@@ -58,6 +58,30 @@ TEST(Settings, GoodValues) {
   EXPECT_EQ(s->picture, PictureChoice::kitty);
 }
 
+TEST(Settings, NamesInAnyCase) {
+  std::string error;
+  auto s = read({{"DOSPC_DISPLAY", "Headless"}, {"DOSPC_ADAPTER", "VGA"}, {"DOSPC_MOUSE", "None"}},
+                error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_EQ(s->display, DisplayChoice::headless);
+  EXPECT_EQ(s->adapter, Adapter::vga);
+  EXPECT_FALSE(s->mouse_present);
+  s = read({{"DOSPC_ADAPTER", "EgaMono"}, {"DOSPC_DISPLAY", "AUTO"}, {"DOSPC_MOUSE", "Present"}},
+           error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_EQ(s->adapter, Adapter::egamono);
+  EXPECT_EQ(s->display, DisplayChoice::automatic);
+  EXPECT_TRUE(s->mouse_present);
+  s = read({{"DOSPC_PHOSPHOR", "Amber"}, {"DOSPC_PICTURE", "Sixel"}, {"DOSPC_TEXT_PNG", "YES"},
+            {"DOSPC_WINDOW_KEEP", "Yes"}},
+           error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_EQ(s->phosphor, Phosphor::amber);
+  EXPECT_EQ(s->picture, PictureChoice::sixel);
+  EXPECT_TRUE(s->text_png);
+  EXPECT_TRUE(s->window_keep);
+}
+
 TEST(Settings, BadValuesNameTheVariable) {
   const std::pair<const char*, const char*> cases[] = {
       {"DOSPC_DISPLAY", "tv"},     {"DOSPC_ADAPTER", "svga"},  {"DOSPC_MOUSE", "yes"},
@@ -66,7 +90,8 @@ TEST(Settings, BadValuesNameTheVariable) {
       {"DOSPC_DISKS", "10/4/64"},  {"DOSPC_DISKS", "10/4"},    {"DOSPC_DISKS", "10/4/17,"},
       {"DOSPC_SCALE", "0"},        {"DOSPC_PRINTER", "|"},     {"DOSPC_PHOSPHOR", "blue"},
       {"DOSPC_TEXT_PNG", "1"},     {"DOSPC_WINDOW_KEEP", "1"},  {"DOSPC_PICTURE", "ascii"},
-      {"DOSPC_DISPLAY", "\x1b[2J"},
+      {"DOSPC_DISPLAY", "\x1b[2J"}, {"DOSPC_ADAPTER", "vga "},  {"DOSPC_ADAPTER", "vg"},
+      {"DOSPC_DISPLAY", "headlessx"},
   };
   for (const auto& [name, value] : cases) {
     SCOPED_TRACE(std::string(name) + "=" + value);

@@ -92,8 +92,11 @@ std::optional<int> platform_start() {
   if (!s->snapshot.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(s->snapshot, ec);
-    if (ec || !std::filesystem::is_directory(s->snapshot))
-      return fail("DOSPC_SNAPSHOT=" + printable(s->snapshot) + ": cannot create the folder");
+    if (!ec && !std::filesystem::is_directory(s->snapshot))
+      ec = std::make_error_code(std::errc::not_a_directory);
+    if (ec)
+      return fail("DOSPC_SNAPSHOT=" + printable(s->snapshot) +
+                  ": cannot create the folder: " + ec.message());
   }
   std::unique_ptr<Machine> m = make_machine(*s, use_headless(s->display), error);
   if (!m) return fail(error);

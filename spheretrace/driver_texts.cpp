@@ -1,13 +1,11 @@
-// spheretrace's names of the built-in graphics drivers and its message for
-// a refused driver image ("name : Treiber nicht gefunden!").
-#include "foundation/gfxdrivers.h"
+#include "spheretrace/driver_texts.h"
 
-namespace dospc {
+namespace spheretrace {
 
-const GfxDriverTexts& gfxdriver_texts() {
-  static const GfxDriverTexts texts{{"CGA", "EGA/VGA", "Hercules", "ATT", "PC3270"},
-                                    " : Treiber nicht gefunden!"};
+const dospc::GfxDriverTexts& driver_texts() {
+  static const dospc::GfxDriverTexts texts{{"CGA", "EGA/VGA", "Hercules", "ATT", "PC3270"},
+                                           " : Treiber nicht gefunden!"};
   return texts;
 }
 
-}  // namespace dospc
+}  // namespace spheretrace

@@ -142,6 +142,104 @@ TEST_F(SpansTest, MissedRowLeavesTheSpanAsItWas) {
   EXPECT_EQ(right, spans().span_right);
 }
 
+// A camera at (0, 0, height) looking level along +y with half-angles of 45
+// degrees on a 640 x 480 screen (cx = 319): the ray of pixel (px, py) is
+// d = (x, 1, y) with x = px / 320, y = py / 240. Sphere and lamp are set by
+// the test.
+SceneValues level_view(double height) {
+  return {{0, 0, 0}, 1, {0, 0, 10}, {0, 0, height}, {0, 1, 0}, 45, 45, 1.5};
+}
+
+// Rows worked out by hand. With the sphere's centre at the camera's height
+// 2, E = M - K = (ex, ey, 0), and row py meets the cone of rays that touch
+// the sphere where
+//   (r^2 - ey^2) x^2 + 2 ex ey x + ey^2 - (1 + y^2)(ex^2 + ey^2 - r^2) = 0;
+// a root lies on the sphere's side of the camera when x ex + ey > 0, behind
+// it otherwise. The comments give the roots in columns (px = 320 x).
+TEST_F(SpansTest, RowsWithAnEndBehindTheCamera) {
+  struct Case {
+    double ex, ey, r;
+    int16_t py;
+    bool in_sphere;
+    int left, right;
+    bool left_border, right_border;
+  };
+  const Case cases[] = {
+      // Beside the camera: x = +-sqrt((1 + y^2) 1.75) / 1.5.
+      {2, 0, 1.5, 0, true, 282, 319, false, true},     // -282.2 behind, 282.2
+      {2, 0, 1.5, 200, false},                         // -367.4 behind, 367.4 right of the picture
+      {-2, 0, 1.5, 0, true, -319, -283, true, false},  // -282.2, 282.2 behind
+      {-2, 0, 1.5, -200, false},                       // -367.4 left of the picture, 367.4 behind
+      // Near, mostly in front: 0.19 x^2 +- 0.9 x + 0.75 - 0.06 y^2 = 0.
+      {0.5, 0.9, 1, 0, true, -319, 319, true, true},       // -1170.4 behind, -345.3 left of it
+      {0.5, 0.9, 1, 239, true, -309, 319, false, true},    // -1207.6 behind, -308.2
+      {-0.5, 0.9, 1, 0, true, -319, 319, true, true},      // 345.3 right of it, 1170.4 behind
+      {-0.5, 0.9, 1, -239, true, -319, 308, true, false},  // 308.2, 1207.6 behind
+      // Behind the camera: -8 x^2 + 1 = 0, both roots (-113.1, 113.1) behind.
+      {0, -3, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "E (" << c.ex << ", " << c.ey << ", 0), r " << c.r << ", row " << c.py);
+    SceneValues v = level_view(2);
+    v.centre[0] = c.ex;
+    v.centre[1] = c.ey;
+    v.centre[2] = 2;
+    v.radius = c.r;
+    testing::set_scene(v);
+    prepare_scene();
+    sphere_span(c.py);
+    const SpanResults& s = spans();
+    ASSERT_EQ(c.in_sphere, s.row_in_sphere);
+    if (!c.in_sphere) continue;
+    EXPECT_EQ(c.left, s.span_left);
+    EXPECT_EQ(c.right, s.span_right);
+    EXPECT_EQ(c.left_border, s.left_at_border);
+    EXPECT_EQ(c.right_border, s.right_at_border);
+  }
+}
+
+// Shadows worked out by hand. The camera looks level from height 1: row
+// py < 0 sees the floor line y = -240 / py, column px at x = -0.75 px / py.
+// The lamp stands 1 above the centre of a sphere of radius 0.6 at height 1,
+// so the shadow is the disc of radius 2 * 0.6 / 0.8 = 1.5 around the
+// sphere's foot (0.6 / 0.8 being the tangent of the cone's half-angle). On
+// row -60 (floor y = 4, x = px / 80) a disc at (+-6, 4) covers 4.5 <= |x| <=
+// 7.5 on its side: columns 360 to 600, wholly beside the picture. On row -48
+// (floor y = 5, x = px / 64) it covers |x| from 6 - sqrt(1.5^2 - 1) to
+// 6 + sqrt(1.5^2 - 1): columns 312.4 to 455.6 on its side.
+TEST_F(SpansTest, ShadowWhollyBesideThePicture) {
+  struct Case {
+    double x;  // the sphere's and the lamp's x
+    int16_t py;
+    bool in_row;
+    int left, right;
+  };
+  const Case cases[] = {
+      {-6, -60, false},             // -600 to -360
+      {-6, -48, true, -319, -313},  // -455.6 to -312.4
+      {6, -60, false},              // 360 to 600
+      {6, -48, true, 312, 319},     // 312.4 to 455.6
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "shadow at x " << c.x << ", row " << c.py);
+    SceneValues v = level_view(1);
+    v.centre[0] = v.lamp[0] = c.x;
+    v.centre[1] = v.lamp[1] = 4;
+    v.centre[2] = 1;
+    v.lamp[2] = 2;
+    v.radius = 0.6;
+    testing::set_scene(v);
+    prepare_scene();
+    shadow_span(c.py);
+    const SpanResults& s = spans();
+    ASSERT_EQ(c.in_row, s.shadow_in_row);
+    if (!c.in_row) continue;
+    EXPECT_EQ(c.left, s.shadow_left);
+    EXPECT_EQ(c.right, s.shadow_right);
+  }
+}
+
 TEST_F(SpansTest, HorizontalApertureOfZeroStopsOnTheFirstSphereRow) {
   SceneValues v = testing::sample_scene();
   v.aperture_h = 0;
