@@ -420,15 +420,14 @@ class TerminalInTmux : public ::testing::Test {
   void SetUp() override {
     if (std::system("tmux -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
     dir_ = testing::make_scratch_dir();
-    socket_ = "dospc-term-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    socket_ = dir_ + "/tmux.sock";  // removed with the scratch folder
   }
   void TearDown() override {
     if (!socket_.empty()) tmux("kill-server");
   }
 
   std::string tmux(const std::string& args) {
-    std::string cmd = "env -u TMUX tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null";
+    std::string cmd = "env -u TMUX tmux -S '" + socket_ + "' -f /dev/null " + args + " 2>/dev/null";
     std::string out;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
       char buf[4096];

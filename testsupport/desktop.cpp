@@ -6,11 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+
+#include "testsupport/run_program.h"
 
 namespace dospc::testing {
 namespace {
@@ -32,8 +33,9 @@ std::string quoted(const std::string& s) {
 bool TmuxSession::available() { return have("tmux"); }
 
 TmuxSession::TmuxSession(int cols, int rows, const std::string& command) {
-  static std::atomic<int> counter{0};
-  socket_ = "dospc-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  // The server's socket lives in a scratch folder, so it goes with the
+  // folder instead of piling up in tmux's own folder under /tmp.
+  socket_ = make_scratch_dir() + "/tmux.sock";
   tmux("new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -s t " +
        quoted(command));
 }
@@ -41,7 +43,7 @@ TmuxSession::TmuxSession(int cols, int rows, const std::string& command) {
 TmuxSession::~TmuxSession() { tmux("kill-server"); }
 
 std::string TmuxSession::tmux(const std::string& args) {
-  std::string cmd = "env -u TMUX tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null";
+  std::string cmd = "env -u TMUX tmux -S " + dospc::testing::quoted(socket_) + " -f /dev/null " + args + " 2>/dev/null";
   std::string out;
   if (FILE* p = ::popen(cmd.c_str(), "r")) {
     char buf[4096];

@@ -14,8 +14,8 @@
 namespace dospc::testing {
 
 // A detached tmux session of cols x rows cells running command through sh,
-// on a tmux server of its own (a socket named after the process and a
-// counter), so that tests in parallel never meet.
+// on a tmux server of its own (its socket in a scratch folder of its own),
+// so that tests in parallel never meet.
 class TmuxSession {
  public:
   static bool available();
