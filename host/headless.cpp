@@ -219,13 +219,23 @@ class HeadlessHost : public Host {
     do n = ::read(options_.input_fd, buf, sizeof buf);
     while (n < 0 && errno == EINTR && !g_signal);
     if (n < 0 && g_signal) return;
+    std::string dropped;
     if (n <= 0) {
       stdin_eof_ = true;
       if (carry_ == "\r") m.keyboard.push(0x1C0D);
-      return;
+      else dropped = carry_;  // a character cut off by the end
+    } else {
+      for (uint16_t key : keys_from_typed_bytes(std::string_view(buf, static_cast<size_t>(n)),
+                                                carry_, dropped))
+        m.keyboard.push(key);
     }
-    for (uint16_t key : keys_from_typed_bytes(std::string_view(buf, static_cast<size_t>(n)), carry_))
-      m.keyboard.push(key);
+    if (!dropped.empty() && !drop_told_) {
+      std::fprintf(stderr,
+                   "dospc: standard input: \"%s\" cannot be typed (not UTF-8, or not in code "
+                   "page 437); such characters are left out\n",
+                   printable(dropped).c_str());
+      drop_told_ = true;
+    }
   }
 
   // Waits until standard input has bytes or has ended; false when a signal
@@ -252,6 +262,7 @@ class HeadlessHost : public Host {
   uint64_t idle_ms_ = 0;
   bool stdin_eof_ = false;
   std::string carry_;
+  bool drop_told_ = false;  // a character that could not be typed was told
 };
 
 }  // namespace

@@ -249,7 +249,8 @@ std::optional<std::vector<ScriptEvent>> read_script(int fd, std::string& error) 
   return events;
 }
 
-std::vector<uint16_t> keys_from_typed_bytes(std::string_view bytes, std::string& carry) {
+std::vector<uint16_t> keys_from_typed_bytes(std::string_view bytes, std::string& carry,
+                                            std::string& dropped) {
   std::string text = carry + std::string(bytes);
   carry.clear();
   std::vector<uint16_t> keys;
@@ -274,8 +275,10 @@ std::vector<uint16_t> keys_from_typed_bytes(std::string_view bytes, std::string&
       carry = std::string(rest);
       break;
     }
+    std::optional<uint8_t> b = ch == 0xFFFD ? std::nullopt : unicode_to_cp437(ch);
+    if (b) keys.push_back(bios_key_for_char(*b));
+    else dropped += rest.substr(0, len);
     rest.remove_prefix(len);
-    if (std::optional<uint8_t> b = unicode_to_cp437(ch)) keys.push_back(bios_key_for_char(*b));
   }
   return keys;
 }

@@ -44,7 +44,9 @@ std::optional<std::vector<ScriptEvent>> read_script(int fd, std::string& error);
 
 // Turns typed bytes (UTF-8) into BIOS keys: a line end (LF or CR LF) is Enter,
 // ESC is Escape. carry keeps an incomplete line end or UTF-8 sequence for the
-// next call.
-std::vector<uint16_t> keys_from_typed_bytes(std::string_view bytes, std::string& carry);
+// next call. Bytes that are not UTF-8 and characters that code page 437 does
+// not have cannot be typed; their bytes are added to dropped.
+std::vector<uint16_t> keys_from_typed_bytes(std::string_view bytes, std::string& carry,
+                                            std::string& dropped);
 
 }  // namespace dospc

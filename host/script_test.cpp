@@ -93,16 +93,23 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
 }
 
 TEST(Script, TypedBytesBecomeKeys) {
-  std::string carry;
-  auto keys = keys_from_typed_bytes("a\r\nb\nc\r", carry);
+  std::string carry, dropped;
+  auto keys = keys_from_typed_bytes("a\r\nb\nc\r", carry, dropped);
   const std::vector<uint16_t> expected = {0x1E61, 0x1C0D, 0x3062, 0x1C0D, 0x2E63};
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(carry, "\r");  // CR LF may be split across reads
-  keys = keys_from_typed_bytes("\n\xC3", carry);
+  keys = keys_from_typed_bytes("\n\xC3", carry, dropped);
   EXPECT_EQ(keys, std::vector<uint16_t>{0x1C0D});
-  keys = keys_from_typed_bytes("\xA4\x1b", carry);  // ä, then Esc
+  keys = keys_from_typed_bytes("\xA4\x1b", carry, dropped);  // ä, then Esc
   const std::vector<uint16_t> rest = {0x0084, 0x011B};
   EXPECT_EQ(keys, rest);
+  EXPECT_EQ(dropped, "");
+  // A byte that is not UTF-8 and a character outside code page 437 (the euro
+  // sign) are left out and handed back; the keys around them stay.
+  keys = keys_from_typed_bytes("x\xFFy\xE2\x82\xACz", carry, dropped);
+  const std::vector<uint16_t> around = {0x2D78, 0x1579, 0x2C7A};
+  EXPECT_EQ(keys, around);
+  EXPECT_EQ(dropped, "\xFF\xE2\x82\xAC");
 }
 
 }  // namespace

@@ -109,6 +109,17 @@ TEST(Landup, StandardInputIsTypedWithoutScript) {
   EXPECT_NE(run.out.find(kCancel), std::string::npos);  // the last screen on standard output
 }
 
+// What cannot be typed (a byte that is not UTF-8, a character code page 437
+// lacks) is left out and told once; the keys around it still count.
+TEST(Landup, UntypableInputIsLeftOutAndToldOnce) {
+  ProgramRun run = run_program(
+      "landup", {.env = {{"DOSPC_DISKS", "1"}}, .stdin_text = "\xff\n\r\n\xe2\x82\xac\n\n"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.out.find(kCancel), std::string::npos);
+  EXPECT_NE(run.err.find("standard input: \"\\xff€\" cannot be typed"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("cannot be typed"), run.err.rfind("cannot be typed")) << run.err;
+}
+
 // A run ended by a signal (a CI job's timeout, Ctrl-C) keeps what it did:
 // its disk calls in the trace, the exit event and the final snapshot.
 TEST(Landup, RunEndedBySignalKeepsTraceAndFinalSnapshot) {
