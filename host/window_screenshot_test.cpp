@@ -166,11 +166,12 @@ TEST(WindowScreenshot, VgaTextIs720x400In9x16CellsStretchedSharply) {
   pid_t program = spawn({DOSPC_BIN_DIR "/blinkdemo"}, env, dir + "/program.log");
 
   // Rows 6 (inverse) and 20 (the prompt, left of the blinking cursor) do
-  // not blink; wait until the window shows them.
+  // not blink; wait until the window shows them (long, for a loaded
+  // machine: the wait ends as soon as they are there).
   const int prompt_end = 30 * 9;
   Picture shot;
   int wrong = 0;
-  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
        std::chrono::steady_clock::now() < until;
        std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
     shot = screenshot(x.display(), dir);
