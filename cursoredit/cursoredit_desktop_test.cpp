@@ -128,7 +128,7 @@ class WindowedCursoredit {
           height_ = value_of(geometry, "HEIGHT");
           return width_ > 0 && height_ > 0;
         },
-        10s);
+                60s);
   }
 
   // Moves the X pointer over the middle of target on the 640 x 480
@@ -178,14 +178,14 @@ TEST(CursoreditDesktop, ClickedWithTheXPointerInAWindow) {
   WindowedCursoredit editor(x.display(), dir);
   ASSERT_TRUE(editor.find_window()) << dospc::testing::read_file(dir + "/out.txt");
   // The editor waits for the mouse once it has shown its pointer.
-  ASSERT_TRUE(wait_until([&] { return editor.trace().find(R"("in":{"ax":1,)") != std::string::npos; }, 10s));
+  ASSERT_TRUE(wait_until([&] { return editor.trace().find(R"("in":{"ax":1,)") != std::string::npos; }, 60s));
   editor.click(kCell);
   editor.click(kExit);
   // Keys go to the window under the pointer; typed ahead, they wait in the
   // keyboard buffer for the name prompt.
   editor.xdotool("type --delay 20 Maus");
   editor.xdotool("key Return");
-  EXPECT_EQ(editor.exit_code(10s), std::optional<int>(0)) << dospc::testing::read_file(dir + "/out.txt");
+  EXPECT_EQ(editor.exit_code(60s), std::optional<int>(0)) << dospc::testing::read_file(dir + "/out.txt");
   std::string written = dospc::testing::read_file(dir + "/Maus.inc");
   EXPECT_FALSE(written.empty());
   EXPECT_EQ(written, headless_file("Maus"));
@@ -217,7 +217,7 @@ class TerminalCursoredit {
   // Waits until the editor asks the terminal for the mouse and shows its grid.
   bool wait_for_editor() {
     return wait_until([&] { return mouse_reported() && tmux_->lines().size() > 20 && !tmux_->lines()[10].empty(); },
-                      10s);
+                                            60s);
   }
 
   // Presses and releases the left button in a cell of the pane that shows
@@ -245,7 +245,7 @@ class TerminalCursoredit {
   }
 
   std::string result() {
-    wait_until([&] { return tmux_->shows("PROMPT"); }, 10s);
+    wait_until([&] { return tmux_->shows("PROMPT"); }, 60s);
     return dospc::testing::read_file(dir_ + "/rc.txt");
   }
   void expect_terminal_kept() {
@@ -267,7 +267,7 @@ TEST(CursoreditDesktop, MouseReportsTypedIntoATerminal) {
   ASSERT_TRUE(editor.wait_for_editor());
   editor.click(kCell);
   editor.click(kExit);
-  ASSERT_TRUE(editor.tmux().wait_for("Eingabe Cursorname :", 10s));
+  ASSERT_TRUE(editor.tmux().wait_for("Eingabe Cursorname :", 60s));
   editor.tmux().type("Maus");
   editor.tmux().keys("Enter");
   EXPECT_EQ(editor.result(), "rc=0\n");

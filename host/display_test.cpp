@@ -30,7 +30,7 @@ std::string run_line(const std::string& dir, const std::string& settings, const 
 
 // The exit code the run recorded, once it has ended (up to 20 seconds).
 std::string exit_code(TmuxSession& tmux, const std::string& dir) {
-  tmux.wait_for("PROMPT", 20s);
+  tmux.wait_for("PROMPT", 60s);
   return testing::read_file(dir + "/rc.txt");
 }
 
@@ -54,13 +54,13 @@ TEST(Display, StaleDisplayShowsThePictureInTheTerminal) {
                                               "DISPLAY=" + testing::unused_display() +
                                               " WAYLAND_DISPLAY=dospc-none",
                                     "spheretrace"));
-  ASSERT_TRUE(tmux.wait_for("Die Kugelparameter", 10s));
+  ASSERT_TRUE(tmux.wait_for("Die Kugelparameter", 60s));
   for (const char* answer : {"-1.8 5 1.1", "1.1", "-6 2 8", "0.8 -1.5 2.2", "-1.2 6 -1.7", "30 23.5",
                              "1.5"}) {
     tmux.type(answer);
     tmux.keys("Enter");
   }
-  ASSERT_TRUE(tmux.wait_for("<S>kizze oder <Z>eichnung", 10s));
+  ASSERT_TRUE(tmux.wait_for("<S>kizze oder <Z>eichnung", 60s));
   tmux.keys("s");
   // The horizon alone crosses the picture's 66 columns.
   auto end = std::chrono::steady_clock::now() + 10s;

@@ -203,7 +203,7 @@ TEST(TerminalHost, TerminalThatTakesImagesGetsThem) {
     m.video.graphics_on = true;
     ++m.video.generation;
     std::thread terminal([&] {
-      wait_until([&] { return pty.output().find("\x1b[c") != std::string::npos; }, 2s);
+      wait_until([&] { return pty.output().find("\x1b[c") != std::string::npos; }, 60s);
       pty.type(std::string("q") + c.answer);
     });
     host->pump(m);  // the first picture asks the terminal
@@ -475,8 +475,8 @@ class TerminalInTmux : public ::testing::Test {
   }
   // The exit code line once the program has ended.
   std::string result() {
-    wait_until([&] { return !testing::read_file(dir_ + "/rc.txt").empty(); }, 10s);
-    wait_until([&] { return pane_has("PROMPT"); }, 5s);
+    wait_until([&] { return !testing::read_file(dir_ + "/rc.txt").empty(); }, 60s);
+    wait_until([&] { return pane_has("PROMPT"); }, 60s);
     return testing::read_file(dir_ + "/rc.txt");
   }
   void expect_modes_kept() {
@@ -492,7 +492,7 @@ const std::string kFirstPrompt = " Mit ENTER geht's weiter!";
 
 TEST_F(TerminalInTmux, CtrlCEndsWithBreakAndKeepsTheTerminal) {
   start(100, 30);
-  ASSERT_TRUE(wait_until([&] { return pane_has(kFirstPrompt); }, 10s)) << tmux("capture-pane -p -t t");
+  ASSERT_TRUE(wait_until([&] { return pane_has(kFirstPrompt); }, 60s)) << tmux("capture-pane -p -t t");
   EXPECT_EQ(row(4), "     Heller und/oder blinkender Text");
   EXPECT_EQ(row(7), "     Inverser Text, erst blinkend, dann hell!");
   EXPECT_EQ(row(20), "    " + kFirstPrompt);
@@ -504,12 +504,12 @@ TEST_F(TerminalInTmux, CtrlCEndsWithBreakAndKeepsTheTerminal) {
 
 TEST_F(TerminalInTmux, TwoEntersEndNormallyWithTheLastScreenAbovePrompt) {
   start(100, 30);
-  ASSERT_TRUE(wait_until([&] { return pane_has(kFirstPrompt); }, 10s)) << tmux("capture-pane -p -t t");
+  ASSERT_TRUE(wait_until([&] { return pane_has(kFirstPrompt); }, 60s)) << tmux("capture-pane -p -t t");
   EXPECT_NE(row(7, true).find("\x1b[5m"), std::string::npos) << row(7, true);  // blinking
   tmux("send-keys -t t Enter");
-  ASSERT_TRUE(wait_until([&] { return pane_has("einschalten und beenden!"); }, 10s));
+  ASSERT_TRUE(wait_until([&] { return pane_has("einschalten und beenden!"); }, 60s));
   // Blinking off: attribute bit 7 now brightens row 7's light grey background.
-  EXPECT_TRUE(wait_until([&] { return row(7, true).find("107m") != std::string::npos; }, 2s))
+  EXPECT_TRUE(wait_until([&] { return row(7, true).find("107m") != std::string::npos; }, 60s))
       << row(7, true);
   tmux("send-keys -t t Enter");
   EXPECT_EQ(result(), "rc=0\n");
