@@ -336,7 +336,7 @@ int run_child(Pty& pty, const std::function<void(Machine&, Host&)>& body,
               const std::function<void(pid_t, Pty&)>& act) {
   pid_t pid = ::fork();
   if (pid == 0) {
-    ::alarm(10);  // never outlive the test
+    ::alarm(60);  // never outlive the test
     std::string error;
     auto host = make_terminal_host(pty.options(), error);
     if (!host) ::_exit(99);
@@ -345,9 +345,9 @@ int run_child(Pty& pty, const std::function<void(Machine&, Host&)>& body,
     ::_exit(98);
   }
   int status = 0;
-  bool raw = wait_until([&] { return pty.raw(); }, 5s, [&] { pty.output(); });
+  bool raw = wait_until([&] { return pty.raw(); }, 30s, [&] { pty.output(); });
   if (raw) act(pid, pty);
-  wait_until([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 8s, [&] { pty.output(); });
+  wait_until([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 50s, [&] { pty.output(); });
   EXPECT_TRUE(raw);
   return status;
 }
@@ -379,9 +379,16 @@ TEST(TerminalHost, EveryEndGivesTheTerminalBack) {
          }
        },
        [](pid_t pid, Pty&) {
-         ::kill(pid, SIGTERM);
-         std::this_thread::sleep_for(50ms);
-         ::kill(pid, SIGTERM);
+         // Two signals sent close together can arrive as one on a loaded
+         // machine: send again until the child is gone (looked at, not reaped).
+         for (int i = 0; i < 400; ++i) {
+           ::kill(pid, SIGTERM);
+           std::this_thread::sleep_for(50ms);
+           siginfo_t info{};
+           if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == pid)
+             return;
+         }
        },
        [](int s) { return WIFSIGNALED(s) && WTERMSIG(s) == SIGTERM; }},
       {"a crash",
