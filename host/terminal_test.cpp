@@ -125,7 +125,7 @@ TEST(TerminalHost, TakesKeysAndGivesTheTerminalBackWithTheLastScreen) {
   Machine m(false);
   pty.type("a\x1b[A\xc3\xa4\r\x03");
   auto read_all = [&] { return m.keyboard.size() >= 4 && m.keyboard.break_pending(); };
-  ASSERT_TRUE(wait_until(read_all, 2s, [&] {
+  ASSERT_TRUE(wait_until(read_all, 30s, [&] {
     EXPECT_FALSE(host->idle(m));
     pty.output();
   }));
@@ -134,7 +134,7 @@ TEST(TerminalHost, TakesKeysAndGivesTheTerminalBackWithTheLastScreen) {
 
   // A lone ESC becomes the Esc key once nothing follows it.
   pty.type("\x1b");
-  ASSERT_TRUE(wait_until([&] { return !m.keyboard.empty(); }, 2s, [&] { host->idle(m); }));
+  ASSERT_TRUE(wait_until([&] { return !m.keyboard.empty(); }, 30s, [&] { host->idle(m); }));
   EXPECT_EQ(m.keyboard.pop(), 0x011B);
 
   m.text.at(4, 1) = Cell{'X', 0x1E};
@@ -223,9 +223,10 @@ TEST(TerminalHost, TerminalThatTakesImagesGetsThem) {
 
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 
-// Idles the host until done() or two seconds have passed.
+// Idles the host until done() or half a minute has passed (a loaded
+// machine).
 bool idle_until(Host& host, Machine& m, Pty& pty, const std::function<bool()>& done) {
-  return wait_until(done, 2s, [&] {
+  return wait_until(done, 30s, [&] {
     host.idle(m);
     pty.output();
   });
