@@ -28,21 +28,11 @@
 namespace {
 
 using namespace std::chrono_literals;
+using dospc::testing::command_output;
+using dospc::testing::have_tool;
 using dospc::testing::TmuxSession;
+using dospc::testing::wait_until;
 using dospc::testing::XvfbServer;
-
-bool have_tool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
 
 // A place to click on the editor's VGA screen (640 x 480): its hit area in
 // screen pixels, half open.
@@ -68,17 +58,6 @@ std::string headless_file(const std::string& name) {
 }
 
 // ---- in a window ----
-
-std::string command_output(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
 
 // cursoredit in a window of its own on display, started in dir; its
 // standard input is no terminal, its output goes to dir/out.txt.

@@ -63,9 +63,7 @@ TEST(Display, StaleDisplayShowsThePictureInTheTerminal) {
   ASSERT_TRUE(tmux.wait_for("<S>kizze oder <Z>eichnung", 60s));
   tmux.keys("s");
   // The horizon alone crosses the picture's 66 columns.
-  auto end = std::chrono::steady_clock::now() + 60s;
-  while (picture_cells(tmux) < 66 && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(20ms);
+  testing::wait_until([&] { return picture_cells(tmux) >= 66; }, 60s);
   EXPECT_GE(picture_cells(tmux), 66);
   for (const char* chatter : {"XDG_RUNTIME_DIR", "rror", "dospc:"})
     EXPECT_FALSE(tmux.shows(chatter)) << chatter;

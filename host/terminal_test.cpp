@@ -18,6 +18,7 @@
 #include <optional>
 #include <thread>
 
+#include "testsupport/desktop.h"
 #include "testsupport/run_program.h"
 
 namespace dospc {
@@ -25,17 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Waits up to limit for done(), calling between() meanwhile.
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit,
-                const std::function<void()>& between = [] {}) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    between();
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
+using testing::wait_until;
 
 // A pseudo terminal of a given size: the host gets the slave side, the test
 // types into and reads from the master side.
@@ -426,24 +417,8 @@ TEST(TerminalHost, EveryEndGivesTheTerminalBack) {
 class TerminalInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("tmux -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    if (!testing::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
     dir_ = testing::make_scratch_dir();
-    socket_ = dir_ + "/tmux.sock";  // removed with the scratch folder
-  }
-  void TearDown() override {
-    if (!socket_.empty()) tmux("kill-server");
-  }
-
-  std::string tmux(const std::string& args) {
-    std::string cmd = "env -u TMUX tmux -S '" + socket_ + "' -f /dev/null " + args + " 2>/dev/null";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-      char buf[4096];
-      std::size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-      ::pclose(p);
-    }
-    return out;
   }
 
   // Starts blinkdemo in a cols x rows pane.
@@ -457,25 +432,15 @@ class TerminalInTmux : public ::testing::Test {
         << "stty -g > stty.after\n"
         << "echo PROMPT\n"
         << "exec sleep 60\n";
-    tmux("new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-         " -s t 'sh " + dir_ + "/run.sh'");
+    tmux_.emplace(cols, rows, "sh " + dir_ + "/run.sh");
   }
 
-  std::vector<std::string> pane(bool escapes = false) {
-    std::string text = tmux(std::string("capture-pane -p -J") + (escapes ? " -e" : "") + " -t t");
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    for (std::size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) {
-      std::string line = text.substr(at, nl - at);
-      if (!escapes) line.erase(line.find_last_not_of(' ') + 1);
-      lines.push_back(line);
-    }
-    return lines;
-  }
-  bool pane_has(const std::string& s) {
-    for (const std::string& line : pane())
-      if (line.find(s) != std::string::npos) return true;
-    return false;
+  std::vector<std::string> pane(bool escapes = false) { return tmux_->lines(escapes); }
+  bool pane_has(const std::string& s) { return tmux_->shows(s); }
+  std::string pane_text() {
+    std::string all;
+    for (const std::string& line : pane()) all += line + "\n";
+    return all;
   }
   std::string row(int n, bool escapes = false) {  // 1-based
     auto lines = pane(escapes);
@@ -493,18 +458,19 @@ class TerminalInTmux : public ::testing::Test {
     EXPECT_EQ(before, testing::read_file(dir_ + "/stty.after"));
   }
 
-  std::string dir_, socket_;
+  std::string dir_;
+  std::optional<testing::TmuxSession> tmux_;
 };
 
 const std::string kFirstPrompt = " Mit ENTER geht's weiter!";
 
 TEST_F(TerminalInTmux, CtrlCEndsWithBreakAndKeepsTheTerminal) {
   start(100, 30);
-  ASSERT_TRUE(wait_until([&] { return pane_has(kFirstPrompt); }, 60s)) << tmux("capture-pane -p -t t");
+  ASSERT_TRUE(wait_until([&] { return pane_has(kFirstPrompt); }, 60s)) << pane_text();
   EXPECT_EQ(row(4), "     Heller und/oder blinkender Text");
   EXPECT_EQ(row(7), "     Inverser Text, erst blinkend, dann hell!");
   EXPECT_EQ(row(20), "    " + kFirstPrompt);
-  tmux("send-keys -t t C-c");
+  tmux_->keys("C-c");
   EXPECT_EQ(result(), "rc=255\n");
   expect_modes_kept();
   EXPECT_TRUE(pane_has("weiter! ^C"));
@@ -512,14 +478,14 @@ TEST_F(TerminalInTmux, CtrlCEndsWithBreakAndKeepsTheTerminal) {
 
 TEST_F(TerminalInTmux, TwoEntersEndNormallyWithTheLastScreenAbovePrompt) {
   start(100, 30);
-  ASSERT_TRUE(wait_until([&] { return pane_has(kFirstPrompt); }, 60s)) << tmux("capture-pane -p -t t");
+  ASSERT_TRUE(wait_until([&] { return pane_has(kFirstPrompt); }, 60s)) << pane_text();
   EXPECT_NE(row(7, true).find("\x1b[5m"), std::string::npos) << row(7, true);  // blinking
-  tmux("send-keys -t t Enter");
+  tmux_->keys("Enter");
   ASSERT_TRUE(wait_until([&] { return pane_has("einschalten und beenden!"); }, 60s));
   // Blinking off: attribute bit 7 now brightens row 7's light grey background.
   EXPECT_TRUE(wait_until([&] { return row(7, true).find("107m") != std::string::npos; }, 60s))
       << row(7, true);
-  tmux("send-keys -t t Enter");
+  tmux_->keys("Enter");
   EXPECT_EQ(result(), "rc=0\n");
   expect_modes_kept();
   auto lines = pane();

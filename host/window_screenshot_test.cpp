@@ -1,7 +1,6 @@
 // The window as a person sees it: a real program in a window on an X
 // server of the test's own (Xvfb), photographed from the server with xwd.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "host/text_render.h"
+#include "testsupport/desktop.h"
 #include "testsupport/picture.h"
 #include "testsupport/run_program.h"
 
@@ -25,13 +25,9 @@ namespace {
 
 using testing::Picture;
 
-bool have_tool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // Starts a child running argv with extra environment; its output goes to log.
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& log, int keep_fd = -1) {
+            const std::string& log) {
   pid_t pid = ::fork();
   if (pid != 0) return pid;
   for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
@@ -40,7 +36,6 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   ::dup2(null, 0);
   ::dup2(out, 1);
   ::dup2(out, 2);
-  if (keep_fd >= 0) ::fcntl(keep_fd, F_SETFD, 0);
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -53,36 +48,6 @@ void stop(pid_t pid) {
   ::kill(pid, SIGTERM);
   ::waitpid(pid, nullptr, 0);
 }
-
-// An X server of its own on a free display number (Xvfb picks it and
-// tells it through a pipe), ended with the object.
-class OwnXServer {
- public:
-  OwnXServer(const std::string& dir, const std::string& screen) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return;
-    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
-                  "tcp"},
-                 {}, dir + "/xvfb.log", fds[1]);
-    ::close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c;
-    while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~OwnXServer() { stop(pid_); }
-  OwnXServer(const OwnXServer&) = delete;
-  OwnXServer& operator=(const OwnXServer&) = delete;
-
-  // ":N", or empty when the server did not start.
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 uint32_t be32(const std::string& d, std::size_t at) {
   auto b = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(d[at + i])); };
@@ -146,7 +111,7 @@ int first_wrong_row(const Picture& shot, const Picture& text, int first, int las
 // pixels: every pixel a PC colour, nothing blended.
 TEST(WindowScreenshot, VgaTextIs720x400In9x16CellsStretchedSharply) {
   for (const char* tool : {"Xvfb", "xwd"})
-    if (!have_tool(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (!testing::have_tool(tool)) GTEST_SKIP() << tool << " is not installed";
   std::string dir = testing::make_scratch_dir();
   testing::ProgramRun headless = testing::run_program(
       "blinkdemo", {.script = "snap first\ntype \\r\\r\n", .env = {{"DOSPC_TEXT_PNG", "yes"}}});
@@ -154,8 +119,8 @@ TEST(WindowScreenshot, VgaTextIs720x400In9x16CellsStretchedSharply) {
   ASSERT_EQ(720, text.width);
   ASSERT_EQ(400, text.height);
 
-  OwnXServer x(dir, "720x540x24");
-  ASSERT_FALSE(x.display().empty()) << testing::read_file(dir + "/xvfb.log");
+  testing::XvfbServer x("720x540x24");
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
   std::vector<std::string> env = {"DISPLAY=" + x.display(), "DOSPC_DISPLAY=window", "DOSPC_SCALE=1",
                                   "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"};
 #ifdef __SANITIZE_ADDRESS__

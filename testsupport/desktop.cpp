@@ -16,10 +16,6 @@
 namespace dospc::testing {
 namespace {
 
-bool have(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 std::string quoted(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -28,9 +24,35 @@ std::string quoted(const std::string& s) {
 
 }  // namespace
 
+bool have_tool(const std::string& name) {
+  return std::system(("command -v " + quoted(name) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string command_output(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit,
+                const std::function<void()>& between) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    between();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 // ---- tmux ----
 
-bool TmuxSession::available() { return have("tmux"); }
+bool TmuxSession::available() { return have_tool("tmux"); }
 
 TmuxSession::TmuxSession(int cols, int rows, const std::string& command) {
   // The server's socket lives in a scratch folder, so it goes with the
@@ -43,15 +65,8 @@ TmuxSession::TmuxSession(int cols, int rows, const std::string& command) {
 TmuxSession::~TmuxSession() { tmux("kill-server"); }
 
 std::string TmuxSession::tmux(const std::string& args) {
-  std::string cmd = "env -u TMUX tmux -S " + dospc::testing::quoted(socket_) + " -f /dev/null " + args + " 2>/dev/null";
-  std::string out;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
+  return command_output("env -u TMUX tmux -S " + dospc::testing::quoted(socket_) + " -f /dev/null " +
+                        args + " 2>/dev/null");
 }
 
 std::vector<std::string> TmuxSession::lines(bool escapes) {
@@ -73,12 +88,7 @@ bool TmuxSession::shows(const std::string& text) {
 }
 
 bool TmuxSession::wait_for(const std::string& text, std::chrono::milliseconds limit) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!shows(text)) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+  return wait_until([&] { return shows(text); }, limit);
 }
 
 void TmuxSession::keys(const std::string& names) { tmux("send-keys -t t " + names); }
@@ -93,9 +103,9 @@ std::string TmuxSession::format(const std::string& format) {
 
 // ---- Xvfb ----
 
-bool XvfbServer::available() { return have("Xvfb"); }
+bool XvfbServer::available() { return have_tool("Xvfb"); }
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(const std::string& screen) {
   int fds[2];
   if (::pipe(fds) != 0) return;
   pid_ = ::fork();
@@ -106,7 +116,7 @@ XvfbServer::XvfbServer() {
     ::dup2(null, 1);
     ::dup2(null, 2);
     std::string fd = std::to_string(fds[1]);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
              "tcp", static_cast<char*>(nullptr));
     ::_exit(127);
   }

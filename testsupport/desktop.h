@@ -7,11 +7,22 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace dospc::testing {
+
+// Whether a program of that name is on the PATH.
+bool have_tool(const std::string& name);
+
+// What a shell command writes on standard output (its errors are its own).
+std::string command_output(const std::string& command);
+
+// Waits up to limit for done(), calling between() in each pause.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit,
+                const std::function<void()>& between = [] {});
 
 // A detached tmux session of cols x rows cells running command through sh,
 // on a tmux server of its own (its socket in a scratch folder of its own),
@@ -43,11 +54,12 @@ class TmuxSession {
   std::string socket_;
 };
 
-// An Xvfb server on the first free display number (Xvfb picks it).
+// An Xvfb server on the first free display number (Xvfb picks it), with
+// one screen of the given size and depth.
 class XvfbServer {
  public:
   static bool available();
-  XvfbServer();
+  explicit XvfbServer(const std::string& screen = "1024x768x24");
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
