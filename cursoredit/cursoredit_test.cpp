@@ -1,7 +1,6 @@
 // Program-level tests: the built cursoredit under the headless host, driven
 // by mouse lines; and the include file it writes, compiled by Free Pascal.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,35 +14,15 @@
 #include "foundation/gfxdriver_images.h"
 #include "machine/font8x8.h"
 #include "testsupport/fake_host.h"
+#include "testsupport/picture.h"
 #include "testsupport/run_program.h"
 
 namespace {
 
+using dospc::testing::Picture;
 using dospc::testing::ProgramRun;
+using dospc::testing::read_picture;
 using dospc::testing::RunOptions;
-
-// A picture decoded from a PNG file: RGB row by row.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t at(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-    return static_cast<uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
-  }
-};
-
-Picture read_png(const std::string& path) {
-  Picture p;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-  image.format = PNG_FORMAT_RGB;
-  p.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) return Picture{};
-  p.width = static_cast<int>(image.width);
-  p.height = static_cast<int>(image.height);
-  return p;
-}
 
 constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
 constexpr uint32_t kLightGreen = 0x55FF55, kGreen = 0x00AA00, kRed = 0xAA0000;
@@ -130,9 +109,9 @@ TEST(Cursoredit, ClicksEditTheCellsAndExitWritesThem) {
                      "mouse down left\nmouse down right\nmouse up left\nmouse up right\n" +
                      exit_as("Pfeil"));
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_TRUE(cell_shows(read_png(r.snap + "/dots.png"), 1, 1, kCloseDots));
-  EXPECT_TRUE(cell_shows(read_png(r.snap + "/hatch.png"), 1, 1, kCrossHatch));
-  Picture last = read_png(r.snap + "/final.png");
+  EXPECT_TRUE(cell_shows(read_picture(r.snap + "/dots.png"), 1, 1, kCloseDots));
+  EXPECT_TRUE(cell_shows(read_picture(r.snap + "/hatch.png"), 1, 1, kCrossHatch));
+  Picture last = read_picture(r.snap + "/final.png");
   EXPECT_TRUE(cell_shows(last, 1, 1, kSolid));
   EXPECT_TRUE(cell_shows(last, 2, 1, kCloseDots));
   EXPECT_TRUE(cell_shows(last, 16, 16, kCloseDots));
@@ -206,11 +185,11 @@ TEST(Cursoredit, NeuerCursorTriesTheShapeOnThePointer) {
   EXPECT_EQ(shape("arrow")[0], "3FFF");
   EXPECT_NE(r.file("tried.json").find("\"shown\":true"), std::string::npos);
   for (const char* snap : {"tried", "reset"})
-    EXPECT_TRUE(shows_text(read_png(r.snap + "/" + snap + ".png"), 218, 469, "Standard Cursor", kGreen))
+    EXPECT_TRUE(shows_text(read_picture(r.snap + "/" + snap + ".png"), 218, 469, "Standard Cursor", kGreen))
         << snap;
-  Picture arrow = read_png(r.snap + "/arrow.png");
+  Picture arrow = read_picture(r.snap + "/arrow.png");
   EXPECT_TRUE(shows_text(arrow, 218, 469, "Neuer Cursor", kGreen));
-  EXPECT_TRUE(cell_shows(read_png(r.snap + "/reset.png"), 1, 1, kEmpty));
+  EXPECT_TRUE(cell_shows(read_picture(r.snap + "/reset.png"), 1, 1, kEmpty));
 }
 
 // On a 640 x 350 screen the boxes are columns 0-208, 213-421, 426-634,
@@ -220,7 +199,7 @@ TEST(Cursoredit, MenuBoxesOnAnEgaScreen) {
                          move(100, 200) + "snap ega\n" + exit_as("e", 349),
                      {{"DOSPC_ADAPTER", "ega"}});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  Picture p = read_png(r.snap + "/ega.png");
+  Picture p = read_picture(r.snap + "/ega.png");
   ASSERT_EQ(p.height, 350);
   for (int x : {0, 208, 213, 421, 426, 634}) {
     EXPECT_EQ(p.at(x, 329), kWhite) << x;
@@ -250,7 +229,7 @@ TEST(Cursoredit, LabelsInTheirColours) {
     SCOPED_TRACE(c.adapter);
     ProgramRun r = run("snap start\n" + exit_as("c", c.max_y, c.exit_x), {{"DOSPC_ADAPTER", c.adapter}});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    Picture p = read_png(r.snap + "/start.png");
+    Picture p = read_picture(r.snap + "/start.png");
     auto colour = [&](uint32_t want) { return want == kColour1 ? p.at(15, 15) : want; };
     ASSERT_NE(p.at(15, 15), kBlack);
     const int y = c.max_y - 10;
