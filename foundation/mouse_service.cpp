@@ -29,9 +29,12 @@ std::vector<FarTarget>& far_targets() {
 FarPtr far_address_of(const FarTarget& target) {
   std::vector<FarTarget>& targets = far_targets();
   for (std::size_t i = 0; i < targets.size(); ++i) {
-    const FarTarget& t = targets[i];
-    if (t.data == target.data && t.entry == target.entry && t.size >= target.size)
+    FarTarget& t = targets[i];
+    if (t.data == target.data && t.entry == target.entry) {
+      // The same data keeps its address; a longer block widens what it covers.
+      if (target.size > t.size) t.size = target.size;
       return {static_cast<uint16_t>(kFirstSegment + i), 0};
+    }
   }
   targets.push_back(target);
   return {static_cast<uint16_t>(kFirstSegment + targets.size() - 1), 0};
@@ -89,9 +92,10 @@ PointerShape shape_at(const uint8_t* words, int16_t hot_x, int16_t hot_y) {
 // The driver's far call of the program's entry point on an event.
 MouseDriver::EventProcedure far_call_of(FarProcedure entry) {
   return [entry](uint16_t conditions, uint16_t buttons, int x, int y) {
-    machine().trace_event("mouse_event", {trace_num("conditions", conditions),
-                                          trace_num("buttons", buttons), trace_num("x", x),
-                                          trace_num("y", y)});
+    Machine& m = machine();
+    if (m.trace.enabled())
+      m.trace_event("mouse_event", {trace_num("conditions", conditions), trace_num("buttons", buttons),
+                                    trace_num("x", x), trace_num("y", y)});
     Regs regs;
     regs.ax = conditions;
     regs.bx = buttons;
@@ -110,21 +114,21 @@ void run_function(Machine& m, Regs& r) {
       r.bx = 2;  // buttons
       break;
     case 0x01:
-      d.show();
-      platform_present();
+    case 0x02: {
+      // Only a change of what is shown is worth a new picture: a program
+      // that hides the pointer around each drawing nests the calls.
+      uint64_t before = d.generation();
+      if (r.ax == 0x01) d.show();
+      else d.hide();
+      if (d.generation() != before) platform_present();
       break;
-    case 0x02:
-      d.hide();
-      platform_present();
-      break;
+    }
     case 0x03:
-      poll(m);
       r.bx = d.buttons();
       r.cx = static_cast<uint16_t>(d.x());
       r.dx = static_cast<uint16_t>(d.y());
       break;
     case 0x05: {
-      poll(m);
       MouseDriver::PressInfo info = d.take_presses(r.bx);
       r.ax = d.buttons();
       r.bx = info.count;
@@ -157,7 +161,11 @@ FarPtr far_address(FarProcedure entry) { return far_address_of({nullptr, 0, entr
 void mouse_driver_call(Regs& regs) {
   Machine& m = machine();
   Regs in = regs;
+  // A read is a poll whether a driver answers or not: a program that waits
+  // on the mouse without a driver must still let time pass and take input.
+  if (regs.ax == 0x03 || regs.ax == 0x05) poll(m);
   if (m.mouse_driver.installed) run_function(m, regs);
+  if (!m.trace.enabled()) return;
   // A program that waits for the mouse calls the driver thousands of times a
   // second; its lines go out with the next other event (or within 100 ms).
   m.trace_event("int33",

@@ -138,5 +138,57 @@ TEST_F(MouseServiceTest, ReadingAnUnchangedMouseIsAPoll) {
   EXPECT_EQ(code, 124);  // the fake host's end for a program waiting on nothing
 }
 
+// Without a driver the reads answer nothing, but a program that waits on them
+// still waits: time passes, input is taken, and the host can end it.
+TEST_F(MouseServiceTest, ReadingWithoutADriverIsAPollToo) {
+  m().mouse_driver.installed = false;
+  for (uint16_t function : {uint16_t{3}, uint16_t{5}}) {
+    int pumps = 0;
+    host_->on_pump = [&](Machine&) { ++pumps; };
+    uint64_t before = m().clock.now_ms();
+    for (int i = 0; i < 2000; ++i) {
+      Regs r = call(function, 0, 7, 8);
+      ASSERT_EQ(r.cx, 7);  // registers unchanged
+      ASSERT_EQ(r.dx, 8);
+    }
+    EXPECT_GT(m().clock.now_ms(), before) << function;
+    EXPECT_GT(pumps, 0) << function;
+  }
+  host_->on_pump = nullptr;
+  int code = testing::run_as_program([] {
+    for (;;) call(3);
+  });
+  EXPECT_EQ(code, 124);
+}
+
+// Showing and hiding repaint only when what is shown changes; a shape sent
+// twice from one block keeps its one far address.
+TEST_F(MouseServiceTest, ShowAndHidePresentOnlyAChange) {
+  call(0);
+  call(1);  // shown
+  int presents = host_->presents;
+  call(1);  // already shown
+  EXPECT_EQ(host_->presents, presents);
+  call(2);  // hidden
+  EXPECT_EQ(host_->presents, presents + 1);
+  call(2);  // nested: still hidden
+  call(1);
+  EXPECT_EQ(host_->presents, presents + 1);
+  call(1);  // shown again
+  EXPECT_EQ(host_->presents, presents + 2);
+}
+
+TEST_F(MouseServiceTest, SameDataKeepsItsFarAddress) {
+  static std::array<uint16_t, 64> words{};
+  FarPtr small = far_address(words.data(), 64);
+  FarPtr large = far_address(words.data(), sizeof words);
+  EXPECT_EQ(large.segment, small.segment);
+  EXPECT_EQ(far_address(words.data(), 64).segment, small.segment);
+  words[32 + 1] = 0x5555;  // the second half is now within the address's reach
+  call(0);
+  call(9, 0, 0, 64, small.segment);
+  EXPECT_EQ(m().mouse_driver.shape().screen_mask[1], 0x5555);
+}
+
 }  // namespace
 }  // namespace dospc
