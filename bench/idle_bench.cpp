@@ -98,6 +98,13 @@ void BM_IdleCursoreditInWindow(benchmark::State& state) {
       ::_exit(127);
     }
     watch(state, pid);
+    // A program that ended early is a zombie whose figures still read as a
+    // quiet one's.
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) != 0) {
+      state.SkipWithError("cursoredit ended before the measurement was over");
+      break;
+    }
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
   }

@@ -1,6 +1,6 @@
 // Time of one spheretrace picture of the sample scene at 640 x 480 (VGA),
 // drawing and sketch, on the emulated machine with a fake host (no
-// snapshots, no terminal). Run: build-*/bin/bench_spheretrace
+// snapshots, no terminal). Run: build-*/bin/spheretrace_bench
 #include <benchmark/benchmark.h>
 
 #include "foundation/console.h"
@@ -44,12 +44,10 @@ void BM_DrawPictureOneByOne(benchmark::State& state) {
   spheretrace::set_lanes_in_use(true);
 }
 
-BENCHMARK(BM_DrawPicture)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DrawPictureOneByOne)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_DrawSketch)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// Repetitions come from the command line (./dospc bench asks for 5).
+BENCHMARK(BM_DrawPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPictureOneByOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawSketch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -31,14 +31,22 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Waits for the child and returns its processor time (user + system) in ms.
-double reap(pid_t pid) {
+// How a child ended and the processor time (user + system, in ms) it used.
+struct Reaped {
+  double cpu_ms = 0;
   int status = 0;
+  bool exited_with(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+};
+
+// Waits for the child.
+Reaped reap(pid_t pid) {
+  Reaped r;
   rusage usage{};
-  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  while (::wait4(pid, &r.status, 0, &usage) < 0 && errno == EINTR) {
   }
   auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
-  return ms(usage.ru_utime) + ms(usage.ru_stime);
+  r.cpu_ms = ms(usage.ru_utime) + ms(usage.ru_stime);
+  return r;
 }
 
 // Reads the terminal's output until text appears (one word: the host may
@@ -84,10 +92,15 @@ void terminal_first_prompt(benchmark::State& state, const char* name, const std:
     const bool shown = read_until(fd, prompt);
     state.SetIterationTime(seconds_since(start));
     ::kill(pid, SIGTERM);
-    cpu_ms += reap(pid);
+    const Reaped ended = reap(pid);
+    cpu_ms += ended.cpu_ms;
     ::close(fd);
     if (!shown) {
       state.SkipWithError("the prompt did not appear");
+      break;
+    }
+    if (!ended.exited_with(128 + SIGTERM)) {
+      state.SkipWithError("the program did not end as told by SIGTERM");
       break;
     }
   }
@@ -122,10 +135,15 @@ void headless_run(benchmark::State& state, const char* name, const std::string& 
     ::close(in[0]);
     ssize_t written = ::write(in[1], keys.data(), keys.size());
     ::close(in[1]);
-    cpu_ms += reap(pid);
+    const Reaped ended = reap(pid);
+    cpu_ms += ended.cpu_ms;
     state.SetIterationTime(seconds_since(start));
     if (written != static_cast<ssize_t>(keys.size())) {
       state.SkipWithError("cannot type the keys");
+      break;
+    }
+    if (!ended.exited_with(0)) {
+      state.SkipWithError("the program did not end with exit code 0");
       break;
     }
   }

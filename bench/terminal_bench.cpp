@@ -2,6 +2,9 @@
 // terminal output, and how much output that is.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <utility>
+
 #include "host/terminal_picture.h"
 #include "host/terminal_screen.h"
 
@@ -18,16 +21,6 @@ Video busy_picture() {
   return v;
 }
 
-void render(benchmark::State& state, std::unique_ptr<PictureRenderer> renderer) {
-  Video v = busy_picture();
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    bytes = 0;
-    for (const std::string& line : renderer->render(v, fit_picture(100, 30))) bytes += line.size();
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
-}
-
 void render(benchmark::State& state, std::unique_ptr<PictureRenderer> renderer, CellSize size) {
   if (!renderer) {
     state.SkipWithError("not in this build");
@@ -40,6 +33,11 @@ void render(benchmark::State& state, std::unique_ptr<PictureRenderer> renderer, 
     for (const std::string& line : renderer->render(v, size)) bytes += line.size();
   }
   state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// A picture fitted to a 100 x 30 terminal.
+void render(benchmark::State& state, std::unique_ptr<PictureRenderer> renderer) {
+  render(state, std::move(renderer), fit_picture(100, 30));
 }
 
 // A 100 x 30 terminal of 9 x 19 pixel cells.
