@@ -94,11 +94,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fontconv: %s\n", error.c_str());
     return 1;
   }
-  std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+  // Written beside and renamed over the output, so that a failed or broken
+  // off write never leaves a half file that the build takes as made.
+  const std::string tmp = std::string(argv[1]) + ".tmp";
+  std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
   out << character_set_source(*set, fonts.front().height, argv[2], origin);
   out.close();
-  if (!out) {
+  if (!out || std::rename(tmp.c_str(), argv[1]) != 0) {
     std::fprintf(stderr, "fontconv: %s: cannot write\n", argv[1]);
+    std::remove(tmp.c_str());
     return 1;
   }
   return 0;

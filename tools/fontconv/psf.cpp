@@ -28,8 +28,17 @@ class Reader {
     }
     return static_cast<uint8_t>(data_[pos_++]);
   }
-  uint16_t u16() { return static_cast<uint16_t>(byte() | byte() << 8); }
-  uint32_t u32() { return u16() | static_cast<uint32_t>(u16()) << 16; }
+  // One read a statement: the operands of | are evaluated in no set order.
+  uint16_t u16() {
+    uint16_t low = byte();
+    uint16_t high = byte();
+    return static_cast<uint16_t>(low | high << 8);
+  }
+  uint32_t u32() {
+    uint32_t low = u16();
+    uint32_t high = u16();
+    return low | high << 16;
+  }
   std::string_view take(std::size_t n) {
     if (data_.size() - std::min(pos_, data_.size()) < n) {
       short_ = true;
