@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/cp437.h"
+#include "testsupport/picture.h"
 
 namespace dospc {
 namespace {
@@ -58,18 +59,12 @@ std::vector<ShownCell> parse_line(std::string_view line) {
 // each colour of the picture a colour number.
 Video sample_sketch() {
   Video v;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  const std::string path = DOSPC_SOURCE_DIR "/spheretrace/testdata/sample_vga_sketch.png";
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return v;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return v;
-  v.width = static_cast<int>(image.width);
-  v.height = static_cast<int>(image.height);
+  const testing::Picture picture =
+      testing::read_picture(DOSPC_SOURCE_DIR "/spheretrace/testdata/sample_vga_sketch.png");
+  v.width = picture.width;
+  v.height = picture.height;
   int colours = 1;  // colour 0 is black
-  for (std::size_t i = 0; i < rgb.size(); i += 3) {
-    const uint32_t c = static_cast<uint32_t>(rgb[i]) << 16 | rgb[i + 1] << 8 | rgb[i + 2];
+  for (uint32_t c : picture.pixels) {
     int n = 0;
     while (n < colours && v.palette[n] != c) ++n;
     if (n == colours && colours < 16) v.palette[colours++] = c;
@@ -106,7 +101,7 @@ TEST(TerminalPicture, OnePixelOutlineStaysClearlyBrighterThanTheBackground) {
       std::vector<ShownCell> cells = parse_line(lines[row]);
       ASSERT_EQ(size.cols, static_cast<int>(cells.size()));
       for (int col = 0; col < size.cols; ++col) {
-        SCOPED_TRACE(testing::Message() << "cell " << col << "," << row);
+        SCOPED_TRACE(::testing::Message() << "cell " << col << "," << row);
         const int shown = cells[col].brightness();
         if (int line = line_in(col, col, row, row)) {
           ++outline_cells;
@@ -235,7 +230,7 @@ TEST(TerminalPicture, ImagesFitTheAreaInPixels) {
       {80, 25, {}, {0, 0, {66, 25}}},             // cell size unknown: as for symbols
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.cols << " x " << c.rows);
+    SCOPED_TRACE(::testing::Message() << c.cols << " x " << c.rows);
     ImageFit f = fit_image(c.cols, c.rows, c.cell);
     EXPECT_EQ(c.want.width, f.width);
     EXPECT_EQ(c.want.height, f.height);

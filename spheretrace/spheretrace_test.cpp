@@ -1,43 +1,22 @@
 // Program-level tests: the built spheretrace run under the headless host.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "testsupport/picture.h"
 #include "testsupport/run_program.h"
 
 namespace {
 
+using dospc::testing::Picture;
+using dospc::testing::read_picture;
 using dospc::testing::ProgramRun;
 using dospc::testing::RunOptions;
 
 const std::string kSource = DOSPC_SOURCE_DIR "/spheretrace/";
-
-// A picture decoded from a PNG file: RGB bytes row by row.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  bool lit(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-    return rgb[i] || rgb[i + 1] || rgb[i + 2];
-  }
-};
-
-Picture read_png(const std::string& path) {
-  Picture p;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-  image.format = PNG_FORMAT_RGB;
-  p.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) return Picture{};
-  p.width = static_cast<int>(image.width);
-  p.height = static_cast<int>(image.height);
-  return p;
-}
 
 // Where two pictures differ, for the failure message.
 std::string compare(const Picture& want, const Picture& got) {
@@ -47,8 +26,8 @@ std::string compare(const Picture& want, const Picture& got) {
   int count = 0, first_x = -1, first_y = -1;
   for (int y = 0; y < want.height; ++y)
     for (int x = 0; x < want.width; ++x)
-      if (want.lit(x, y) != got.lit(x, y) && count++ == 0) first_x = x, first_y = y;
-  if (count == 0) return want.rgb == got.rgb ? "" : "same pixels, other colours";
+      if ((want.at(x, y) != 0) != (got.at(x, y) != 0) && count++ == 0) first_x = x, first_y = y;
+  if (count == 0) return want.pixels == got.pixels ? "" : "same pixels, other colours";
   return std::to_string(count) + " pixels differ, the first at (" + std::to_string(first_x) + ", " +
          std::to_string(first_y) + ")";
 }
@@ -88,9 +67,9 @@ std::string first_event(const ProgramRun& r, const std::string& ev) {
 }
 
 void expect_reference(const ProgramRun& r, const std::string& reference) {
-  const Picture want = read_png(kSource + "testdata/" + reference);
+  const Picture want = read_picture(kSource + "testdata/" + reference);
   ASSERT_GT(want.width, 0) << reference;
-  EXPECT_EQ("", compare(want, read_png(r.snap + "/final.png"))) << reference;
+  EXPECT_EQ("", compare(want, read_picture(r.snap + "/final.png"))) << reference;
 }
 
 TEST(Spheretrace, SampleDrawingsMatchTheReferences) {
@@ -245,12 +224,12 @@ TEST(Spheretrace, AttAdapterDrawsInTheModeThePictureIsComputedFor) {
   const std::string open = first_event(r, "gfx_open"), mode = first_event(r, "gfx_mode");
   const std::string open_mode = open.substr(open.find("\"mode\""));
   EXPECT_EQ(open_mode, mode.substr(mode.find("\"mode\"")));
-  const Picture p = read_png(r.snap + "/final.png");
+  const Picture p = read_picture(r.snap + "/final.png");
   ASSERT_EQ(640, p.width);
   ASSERT_EQ(400, p.height);
   // The floor fills the picture down to its bottom corners.
   int left = 0, right = 0;
-  for (int x = 0; x < 40; ++x) left += p.lit(x, 397), right += p.lit(639 - x, 397);
+  for (int x = 0; x < 40; ++x) left += p.at(x, 397) != 0, right += p.at(639 - x, 397) != 0;
   EXPECT_GT(left, 5);
   EXPECT_GT(right, 5);
 }
