@@ -13,6 +13,7 @@
 #include "cursoredit/cursoredit.h"
 #include "foundation/gfxdriver_images.h"
 #include "machine/font8x8.h"
+#include "testsupport/desktop.h"
 #include "testsupport/fake_host.h"
 #include "testsupport/picture.h"
 #include "testsupport/run_program.h"
@@ -332,7 +333,7 @@ TEST(Cursoredit, Hex4) {
 // compiles with Free Pascal, and the program prints the same 32 words and
 // the hot spot (15, 3) back.
 TEST(Cursoredit, IncludeFileCompilesWithFreePascal) {
-  if (std::system("command -v fpc >/dev/null 2>&1") != 0)
+  if (!dospc::testing::have_tool("fpc"))
     GTEST_SKIP() << "fpc (Debian package fp-compiler) is not installed";
   ProgramRun r = run(move(247, 67) + "mouse down left\nmouse down right\nmouse up left\n"
                      "mouse up right\n" + click_cell(1, 1) + exit_as("Haken"));

@@ -12,6 +12,7 @@
 
 #include "host/window_host.h"
 #include "machine/text_mode.h"
+#include "testsupport/desktop.h"
 #include "testsupport/picture.h"
 #include "testsupport/run_program.h"
 
@@ -468,7 +469,7 @@ TEST(WindowHost, NoDisplayIsAClearError) {
 // screen and, stopped by SIGTERM as a desktop session would, runs its exit
 // steps and ends with 255, without a word on standard error.
 TEST(WindowHost, ProgramUnderXvfbEndsCleanlyOnTerminate) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+  if (!testing::have_tool("xvfb-run")) GTEST_SKIP() << "no xvfb-run";
   std::string dir = testing::make_scratch_dir();
   // Waits until the program catches SIGTERM (the window is up), then sends it.
   std::ofstream(dir + "/run.sh") << R"(cd "$1"
