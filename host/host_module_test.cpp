@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "testsupport/desktop.h"
 #include "testsupport/run_program.h"
 
 namespace dospc {
@@ -103,20 +104,21 @@ std::string sketch_in_terminal(const std::string& program) {
   std::string out;
   if (pid < 0) return out;
   bool typed = false;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < end) {
+  auto ended = [&] {  // reads what came; true when the program ended and closed the terminal
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 100) <= 0) continue;
+    if (::poll(&p, 1, 100) <= 0) return false;
     char buf[4096];
     ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n <= 0) break;  // the program ended: the terminal is closed
+    if (n <= 0) return true;
     out.append(buf, static_cast<std::size_t>(n));
     if (!typed && out.find("Mittelpunkt") != std::string::npos) {
       typed = true;
       std::string keys = answers + "sx";
       EXPECT_EQ(static_cast<ssize_t>(keys.size()), ::write(fd, keys.data(), keys.size()));
     }
-  }
+    return false;
+  };
+  testing::wait_until(ended, std::chrono::seconds(60));
   ::kill(pid, SIGKILL);  // only if it is still running after the time
   ::waitpid(pid, nullptr, 0);
   ::close(fd);

@@ -136,14 +136,15 @@ TEST(WindowScreenshot, VgaTextIs720x400In9x16CellsStretchedSharply) {
   const int prompt_end = 30 * 9;
   Picture shot;
   int wrong = 0;
-  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-       std::chrono::steady_clock::now() < until;
-       std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
-    shot = screenshot(x.display(), dir);
-    if (shot.width != 720 || shot.height != 540) continue;
-    wrong = std::max(first_wrong_row(shot, text, 6, 6, 720), first_wrong_row(shot, text, 20, 20, prompt_end));
-    if (wrong < 0) break;
-  }
+  testing::wait_until(
+      [&] {
+        shot = screenshot(x.display(), dir);
+        if (shot.width != 720 || shot.height != 540) return false;
+        wrong = std::max(first_wrong_row(shot, text, 6, 6, 720),
+                         first_wrong_row(shot, text, 20, 20, prompt_end));
+        return wrong < 0;
+      },
+      std::chrono::seconds(60), [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
   stop(program);
   ASSERT_EQ(720, shot.width) << testing::read_file(dir + "/program.log");
   ASSERT_EQ(540, shot.height);

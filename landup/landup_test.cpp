@@ -7,8 +7,8 @@
 
 #include <chrono>
 #include <cstring>
-#include <thread>
 
+#include "testsupport/desktop.h"
 #include "testsupport/run_program.h"
 
 namespace dospc::testing {
@@ -132,9 +132,7 @@ TEST(Landup, RunEndedBySignalKeepsTraceAndFinalSnapshot) {
       auto parked = [&] {  // the second disk's seek is in the trace
         return read_file(dir + "/trace.jsonl").find("\"dx\":129}}\n") != std::string::npos;
       };
-      auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (!parked() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      dospc::testing::wait_until(parked, std::chrono::seconds(20));
       ::kill(pid, sig);
     };
     ProgramRun run = run_program("landup", options);
