@@ -3,9 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <span>
 #include <string>
+
+#include "testsupport/pieces.h"
 
 namespace dospc::fuzz {
 
@@ -30,12 +31,7 @@ class MemoryFile {
 const std::string& scratch_folder();
 void empty_folder(const std::string& dir);
 
-// Hands the bytes to take in pieces of the given size (the last one may be
-// shorter), for units that read a stream as it comes.
-template <class F>
-void in_pieces(std::span<const uint8_t> bytes, std::size_t piece, F&& take) {
-  for (std::size_t at = 0; at < bytes.size(); at += piece)
-    take(bytes.subspan(at, std::min(piece, bytes.size() - at)));
-}
+// Hands input to units that read a stream as it comes, in pieces.
+using testing::in_pieces;
 
 }  // namespace dospc::fuzz

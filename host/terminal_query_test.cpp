@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
+#include "testsupport/pieces.h"
+
 namespace dospc {
 namespace {
 
@@ -30,8 +35,7 @@ TEST(TerminalQuery, AnswersAreReadAndKeysKept) {
     for (std::size_t piece : {c.input.size(), std::size_t{1}}) {
       TerminalReplyReader r;
       std::string typed;
-      for (std::size_t at = 0; at < c.input.size(); at += piece)
-        r.feed(std::string_view(c.input).substr(at, piece), typed);
+      testing::in_pieces(c.input, piece, [&](std::string_view read) { r.feed(read, typed); });
       EXPECT_EQ(c.done, r.done());
       EXPECT_EQ(c.sixel, r.graphics().sixel);
       EXPECT_EQ(c.kitty, r.graphics().kitty);

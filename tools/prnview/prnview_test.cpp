@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/pieces.h"
 #include "testsupport/run_program.h"
 
 namespace prnview {
@@ -191,8 +192,7 @@ TEST(Prnview, PiecesOfAnySizeRenderAsTheWhole) {
     SCOPED_TRACE(piece);
     std::vector<Page> pages;
     StreamRenderer renderer({}, [&](const Page& p) { pages.push_back(p); });
-    for (std::size_t at = 0; at < s.size(); at += piece)
-      renderer.feed(std::span<const uint8_t>(s).subspan(at, std::min(piece, s.size() - at)));
+    dospc::testing::in_pieces(s, piece, [&](std::span<const uint8_t> bytes) { renderer.feed(bytes); });
     RenderResult result = renderer.finish();
     EXPECT_EQ(result.skipped, whole.result.skipped);
     ASSERT_EQ(pages.size(), whole.pages.size());
