@@ -21,7 +21,10 @@ class GraphicsView {
 };
 
 // Opens a window view when a display can be opened and the window support
-// is built; nullptr otherwise. scale 0 fits the window to the display.
-std::unique_ptr<GraphicsView> open_window_view(int scale);
+// is built; nullptr otherwise, with the reason in why where there is one to
+// tell (a display that gives no window, a module that cannot be loaded; no
+// display at all is the usual case in a terminal and has none). scale 0 fits
+// the window to the display.
+std::unique_ptr<GraphicsView> open_window_view(int scale, std::string& why);
 
 }  // namespace dospc

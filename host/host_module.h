@@ -30,7 +30,7 @@ constexpr uint32_t kHostModuleAbi =
 
 struct WindowModule {
   std::unique_ptr<Host> (*make_window_host)(const WindowOptions& options, std::string& error);
-  std::unique_ptr<GraphicsView> (*open_window_view)(int scale);
+  std::unique_ptr<GraphicsView> (*open_window_view)(int scale, std::string& why);
 };
 
 struct PictureModule {

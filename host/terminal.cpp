@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "host/graphics_view.h"
+#include "host/host_module.h"
 #include "host/idle_pacer.h"
 #include "host/pointer.h"
 #include "host/terminal_keys.h"
@@ -465,7 +466,10 @@ class TerminalHost : public Host {
     if (showing_ == Showing::text) {
       if (options_.allow_window && !window_tried_) {
         window_tried_ = true;
-        window_ = open_window_view(options_.scale);
+        std::string why;
+        window_ = open_window_view(options_.scale, why);
+        // Said after the terminal is given back, where it stays readable.
+        if (!why.empty()) tell_at_exit("graphics was shown in the terminal: " + why);
       }
       showing_ = window_ ? Showing::window : Showing::picture;
       picture_shown_.reset();

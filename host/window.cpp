@@ -250,19 +250,23 @@ namespace {
 class WindowView : public GraphicsView {
  public:
   explicit WindowView(int scale) : scale_(scale) {}
-  bool open_video() { return !video_.open(false); }
+
+  // Opens the display and the window at once, so that a window that cannot
+  // be made leaves the graphics to the terminal's picture instead of
+  // showing them nowhere. Without a display: false, silently (the usual
+  // case in a terminal); a display without a window: false with the reason.
+  bool open(std::string& why) {
+    if (video_.open(false)) return false;
+    if (!screen_.open(window_title(), scale_, true, why)) {
+      if (why.empty()) why = "the window could not be made";
+      return false;
+    }
+    SDL_StartTextInput();
+    redraw_ = true;
+    return true;
+  }
 
   void show(const Machine& m) override {
-    if (failed_) return;
-    if (!screen_.is_open()) {
-      std::string why;
-      if (!screen_.open(window_title(), scale_, true, why)) {
-        failed_ = true;  // nowhere to show graphics; the program runs on
-        return;
-      }
-      SDL_StartTextInput();
-      redraw_ = true;
-    }
     if (!screen_.shown()) {
       screen_.show();
       redraw_ = true;
@@ -292,16 +296,17 @@ class WindowView : public GraphicsView {
   int scale_;
   SdlScreen screen_;
   ScreenPresenter presenter_{screen_};
-  bool failed_ = false;
   bool redraw_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<GraphicsView> open_window_view(int scale) {
+std::unique_ptr<GraphicsView> open_window_view(int scale, std::string& why) {
   auto view = std::make_unique<WindowView>(scale);
-  if (!view->open_video()) return nullptr;
-  return view;
+  std::string window_error;
+  if (view->open(window_error)) return view;
+  if (!window_error.empty()) why = "no window could be opened (" + window_error + ")";
+  return nullptr;
 }
 
 std::unique_ptr<Host> make_window_host(const WindowOptions& options, std::string& error) {

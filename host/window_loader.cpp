@@ -35,16 +35,15 @@ std::unique_ptr<Host> make_window_host(const WindowOptions& options, std::string
   return module->make_window_host(options, error);
 }
 
-std::unique_ptr<GraphicsView> open_window_view(int scale) {
+std::unique_ptr<GraphicsView> open_window_view(int scale, std::string& why) {
   if (!display_named()) return nullptr;
-  std::string why;
-  const WindowModule* module = window_module(why);
+  std::string load_error;
+  const WindowModule* module = window_module(load_error);
   if (!module) {
-    tell_at_exit("graphics was shown in the terminal: the window support cannot be loaded (" + why +
-                 ")");
+    why = "the window support cannot be loaded (" + load_error + ")";
     return nullptr;
   }
-  return module->open_window_view(scale);
+  return module->open_window_view(scale, why);
 }
 
 }  // namespace dospc

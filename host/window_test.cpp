@@ -423,7 +423,8 @@ TEST_F(WindowHostTest, SpeakerToneAndBeepsAsSquareWaves) {
 TEST(WindowView, ShowsGraphicsAndForwardsKeys) {
   EnvGuard env;
   use_offscreen_video(env);
-  std::unique_ptr<GraphicsView> view = open_window_view(1);
+  std::string why;
+  std::unique_ptr<GraphicsView> view = open_window_view(1, why);
   if (!view) GTEST_SKIP() << "no offscreen video";
   Machine m(false);
   m.video.graphics_on = true;
@@ -440,6 +441,16 @@ TEST(WindowView, ShowsGraphicsAndForwardsKeys) {
   EXPECT_EQ(std::optional<uint16_t>(0x011B), m.keyboard.pop());
   view->hide();
   view->show(m);
+}
+
+// A display that gives no window (here one far too large) leaves the
+// graphics to the terminal and says why.
+TEST(WindowView, WindowThatCannotBeMadeIsNoView) {
+  EnvGuard env;
+  use_offscreen_video(env);
+  std::string why;
+  EXPECT_EQ(nullptr, open_window_view(1000, why));
+  EXPECT_EQ(0u, why.find("no window could be opened (")) << why;
 }
 
 TEST(WindowHost, NoDisplayIsAClearError) {
@@ -461,7 +472,9 @@ TEST(WindowHost, NoDisplayIsAClearError) {
     EXPECT_EQ(std::string("DOSPC_DISPLAY=window: no display can be opened (") + c.reason +
                   "); use DOSPC_DISPLAY=terminal or headless",
               error);
-    EXPECT_EQ(nullptr, open_window_view(0));
+    std::string why;
+    EXPECT_EQ(nullptr, open_window_view(0, why));
+    EXPECT_EQ("", why);  // no display is no news in a terminal
   }
 }
 
