@@ -1,6 +1,9 @@
 #include "foundation/printer_target.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -37,14 +40,59 @@ class TargetSink : public PrinterSink {
   bool is_pipe() const { return target_.starts_with("|"); }
 
   bool open() {
-    if (is_pipe()) {
-      // A command that goes away must not kill the program with SIGPIPE.
-      std::signal(SIGPIPE, SIG_IGN);
-      file_ = ::popen(target_.c_str() + 1, "w");
-    } else {
-      file_ = std::fopen(target_.c_str(), "ab");
-    }
+    if (is_pipe()) return start_command();
+    file_ = std::fopen(target_.c_str(), "ab");
     return file_ != nullptr;
+  }
+
+  // Starts the command with the shell, its standard input the write end of
+  // file_. The program ignores SIGPIPE (a command that goes away must not
+  // kill it); the command gets the default back, as it would from a shell,
+  // so that a pipeline in it ends the usual way when its reader stops.
+  bool start_command() {
+    std::signal(SIGPIPE, SIG_IGN);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    const char* argv[] = {"sh", "-c", target_.c_str() + 1, nullptr};
+    int failed = ::posix_spawn(&child_, "/bin/sh", &actions, &attr,
+                               const_cast<char* const*>(argv), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[0]);
+    if (failed != 0) {
+      ::close(fds[1]);
+      errno = failed;
+      return false;
+    }
+    file_ = ::fdopen(fds[1], "w");
+    if (!file_) {
+      int error = errno;
+      ::close(fds[1]);
+      wait_for_child();
+      errno = error;
+      return false;
+    }
+    return true;
+  }
+
+  // The command's end as waitpid tells it; -1 when it cannot be had.
+  int wait_for_child() {
+    int status = 0;
+    pid_t got;
+    do got = ::waitpid(child_, &status, 0);
+    while (got < 0 && errno == EINTR);
+    child_ = -1;
+    return got < 0 ? -1 : status;
   }
 
   void close() {
@@ -55,7 +103,9 @@ class TargetSink : public PrinterSink {
       if (std::fclose(file) != 0) fail(std::strerror(errno));
       return;
     }
-    int status = ::pclose(file);
+    // The command sees the end of its input once the pipe is closed.
+    std::fclose(file);
+    int status = wait_for_child();
     if (status == -1) {
       fail(std::strerror(errno));
     } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
@@ -76,6 +126,7 @@ class TargetSink : public PrinterSink {
 
   std::string target_;
   std::FILE* file_ = nullptr;
+  pid_t child_ = -1;  // the printer command, while it runs
   bool failed_ = false;
   std::string why_;
 };

@@ -49,6 +49,22 @@ TEST_F(PrinterTargetTest, CommandGetsTheBytes) {
   EXPECT_EQ(read_file(out), bytes);
 }
 
+// The command runs as from a shell: a pipeline in it whose reader stops
+// ends its writer quietly by SIGPIPE (not with "Broken pipe" errors), and a
+// command that stops reading is told, not a death of the program.
+TEST_F(PrinterTargetTest, CommandRunsWithTheUsualSigpipe) {
+  std::string err_file = dir_ + "/err";
+  std::string out = dir_ + "/piped";
+  EXPECT_EQ(print("|(yes | head -c 1 > /dev/null) 2> '" + err_file + "'; cat > '" + out + "'", "abc"), "");
+  EXPECT_EQ(read_file(err_file), "");
+  EXPECT_EQ(read_file(out), "abc");
+
+  bool ok = true;
+  std::string err = print("|exec true", std::string(1 << 20, 'x'), &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(err.find("Broken pipe"), std::string::npos) << err;
+}
+
 TEST_F(PrinterTargetTest, FailingTargetIsReportedOnce) {
   struct Case {
     std::string target;
