@@ -56,7 +56,12 @@ Host& host() {
 }
 
 void platform_pump() { end_if_demanded(host().pump(machine())); }
-void platform_idle() { end_if_demanded(host().idle(machine())); }
+void platform_idle() {
+  // A program that waits may not trace again for long; its last polls
+  // should be in the file meanwhile.
+  machine().trace.write_due();
+  end_if_demanded(host().idle(machine()));
+}
 void platform_delay(uint32_t ms) { end_if_demanded(host().delay(machine(), ms)); }
 void platform_present() { host().present(machine()); }
 

@@ -90,6 +90,10 @@ void Trace::event(uint64_t t_ms, std::string_view ev, std::initializer_list<Trac
     write_held();
 }
 
+void Trace::write_due() {
+  if (fd_ >= 0 && !held_.empty() && real_ms() - held_since_real_ms_ >= kHeldMs) write_held();
+}
+
 void Trace::write_held() {
   for (std::string_view rest = held_; !rest.empty();) {
     ssize_t n = ::write(fd_, rest.data(), rest.size());

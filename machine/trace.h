@@ -51,6 +51,9 @@ class Trace {
   // trace takes no more events.
   void event(uint64_t t_ms, std::string_view ev, std::initializer_list<TraceField> fields = {},
              TraceWrite when = TraceWrite::now);
+  // Writes the held lines once they are due (100 ms after the first), also
+  // when no further event comes: called while the program waits.
+  void write_due();
   // Writes the held lines and closes the file; a failure to close counts as
   // a failed write.
   void close();

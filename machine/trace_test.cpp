@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "testsupport/run_program.h"
 
 namespace dospc {
@@ -26,6 +29,20 @@ TEST(Trace, EventsReachTheFileAtOncePollsWithTheNext) {
   trace.close();  // the close writes what is held
   EXPECT_TRUE(testing::read_file(path).ends_with("{\"t\":4,\"ev\":\"int33\"}\n"));
   EXPECT_EQ(trace.failure(), "");
+}
+
+// Held poll lines reach the file while the program waits, without a
+// further event, once they have been held 100 ms.
+TEST(Trace, HeldLinesAreWrittenWhenDue) {
+  std::string path = testing::make_scratch_dir() + "/trace.jsonl";
+  Trace trace;
+  ASSERT_TRUE(trace.open(path));
+  trace.event(1, "int33", {}, TraceWrite::with_next);
+  trace.write_due();
+  EXPECT_EQ(testing::read_file(path), "");
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  trace.write_due();
+  EXPECT_EQ(testing::read_file(path), "{\"t\":1,\"ev\":\"int33\"}\n");
 }
 
 TEST(Trace, FirstFailedWriteIsKeptAndLaterEventsDropped) {
