@@ -59,7 +59,7 @@ std::unique_ptr<Host> make_host(const Settings& s, std::string& error) {
   return make_terminal_host(options, error);
 }
 
-std::unique_ptr<Machine> make_machine(const Settings& s, bool virtual_time, std::string& error) {
+std::unique_ptr<Machine> make_machine(const Settings& s, bool virtual_time) {
   auto m = std::make_unique<Machine>(virtual_time);
   m->video.adapter = s.adapter;
   m->video.phosphor = s.phosphor;
@@ -67,12 +67,16 @@ std::unique_ptr<Machine> make_machine(const Settings& s, bool virtual_time, std:
   m->heap = Heap(s.heap);
   m->disks = s.disks ? *s.disks : host_disks();
   m->printer.attach(make_printer_sink(s.printer));
-  if (!s.trace.empty() && !m->trace.open(s.trace)) {
-    error = "DOSPC_TRACE=" + printable(s.trace) + ": cannot create the trace file: " +
-            std::strerror(errno);
-    return nullptr;
-  }
   return m;
+}
+
+// The trace file is opened (and an old one truncated) last, once every
+// other setting and the input script were found usable.
+bool open_trace(const Settings& s, Machine& m, std::string& error) {
+  if (s.trace.empty() || m.trace.open(s.trace)) return true;
+  error = "DOSPC_TRACE=" + printable(s.trace) + ": cannot create the trace file: " +
+          std::strerror(errno);
+  return false;
 }
 
 std::optional<int> fail(const std::string& error) {
@@ -98,10 +102,13 @@ std::optional<int> platform_start() {
       return fail("DOSPC_SNAPSHOT=" + printable(s->snapshot) +
                   ": cannot create the folder: " + ec.message());
   }
-  std::unique_ptr<Machine> m = make_machine(*s, use_headless(s->display), error);
-  if (!m) return fail(error);
+  std::unique_ptr<Machine> m = make_machine(*s, use_headless(s->display));
   std::unique_ptr<Host> h = make_host(*s, error);
   if (!h) return fail(error);
+  if (!open_trace(*s, *m, error)) {
+    h.reset();  // the terminal is given back before the message
+    return fail(error);
+  }
   platform_set(std::move(m), std::move(h));
   return std::nullopt;
 }

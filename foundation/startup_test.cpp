@@ -36,5 +36,16 @@ TEST(Startup, UnusableFileSettingSaysWhy) {
   }
 }
 
+// A run refused for its script leaves the trace of an earlier run as it was.
+TEST(Startup, RefusedRunKeepsTheOldTrace) {
+  const std::string dir = make_scratch_dir();
+  std::ofstream(dir + "/trace.jsonl") << "earlier\n";
+  std::ofstream(dir + "/bad.txt") << "press nosuchkey\n";
+  ProgramRun run = run_program(
+      "landup", {.env = {{"DOSPC_TRACE", dir + "/trace.jsonl"}, {"DOSPC_INPUT", dir + "/bad.txt"}}});
+  EXPECT_EQ(2, run.exit_code) << run.err;
+  EXPECT_EQ("earlier\n", read_file(dir + "/trace.jsonl"));
+}
+
 }  // namespace
 }  // namespace dospc::testing
