@@ -220,6 +220,9 @@ class HeadlessHost : public Host {
     while (n < 0 && errno == EINTR && !g_signal);
     if (n < 0 && g_signal) return;
     std::string dropped;
+    if (n < 0)
+      std::fprintf(stderr, "dospc: standard input cannot be read: %s; taken as its end\n",
+                   std::strerror(errno));
     if (n <= 0) {
       stdin_eof_ = true;
       if (carry_ == "\r") m.keyboard.push(0x1C0D);

@@ -1,5 +1,6 @@
 // landup under the headless host: screens, the disk service calls it makes,
 // and the keys it counts or drops.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -118,6 +119,16 @@ TEST(Landup, UntypableInputIsLeftOutAndToldOnce) {
   EXPECT_NE(run.out.find(kCancel), std::string::npos);
   EXPECT_NE(run.err.find("standard input: \"\\xff€\" cannot be typed"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("cannot be typed"), run.err.rfind("cannot be typed")) << run.err;
+}
+
+// Standard input that cannot be read is said, and taken as the input's end.
+TEST(Landup, UnreadableInputIsTold) {
+  int dir = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // read() gives EISDIR
+  ASSERT_GE(dir, 0);
+  ProgramRun run = run_program("landup", {.env = {{"DOSPC_DISKS", "1"}}, .stdin_fd = dir});
+  ::close(dir);
+  EXPECT_EQ(run.exit_code, 124);
+  EXPECT_NE(run.err.find("standard input cannot be read: Is a directory"), std::string::npos) << run.err;
 }
 
 // A run ended by a signal (a CI job's timeout, Ctrl-C) keeps what it did:
