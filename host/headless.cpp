@@ -2,17 +2,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 #include "host/printable.h"
 #include "host/script.h"
 #include "host/snapshot.h"
+#include "host/termination_signals.h"
 
 namespace dospc {
 namespace {
@@ -24,36 +23,10 @@ constexpr int kExitInputExhausted = 124;
 // While blocked on standard input, how often to look whether a signal came.
 constexpr int kSignalCheckMs = 100;
 
-// A terminating signal (a CI job's timeout, Ctrl-C, a hangup) ends the
-// program at its next poll or output, through its exit steps and with the
-// final snapshot, as every other end; a second one ends the process at once.
-constexpr int kTerminating[] = {SIGTERM, SIGINT, SIGHUP};
-volatile sig_atomic_t g_signal = 0;
-
-void on_terminate(int sig) {
-  if (g_signal) {
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);  // delivered when the handler returns
-  } else {
-    g_signal = sig;
-  }
-}
-
 class HeadlessHost : public Host {
  public:
   HeadlessHost(HeadlessOptions options, std::vector<ScriptEvent> script, bool from_script)
-      : options_(std::move(options)), script_(std::move(script)), from_script_(from_script) {
-    g_signal = 0;
-    struct sigaction sa {};
-    sa.sa_handler = on_terminate;
-    sigemptyset(&sa.sa_mask);
-    for (std::size_t i = 0; i < std::size(kTerminating); ++i)
-      ::sigaction(kTerminating[i], &sa, &old_actions_[i]);
-  }
-  ~HeadlessHost() override {
-    for (std::size_t i = 0; i < std::size(kTerminating); ++i)
-      ::sigaction(kTerminating[i], &old_actions_[i], nullptr);
-  }
+      : options_(std::move(options)), script_(std::move(script)), from_script_(from_script) {}
   HeadlessHost(const HeadlessHost&) = delete;
   HeadlessHost& operator=(const HeadlessHost&) = delete;
 
@@ -111,11 +84,12 @@ class HeadlessHost : public Host {
 
   // The exit code 128 + signal once a terminating signal came; said once.
   std::optional<int> signalled() {
-    if (!g_signal) return std::nullopt;
-    int code = 128 + g_signal;
+    const int sig = signals_.caught();
+    if (!sig) return std::nullopt;
+    int code = 128 + sig;
     if (!signal_told_)
       std::fprintf(stderr, "dospc: SIG%s came; the program was ended with exit code %d\n",
-                   sigabbrev_np(g_signal), code);
+                   sigabbrev_np(sig), code);
     signal_told_ = true;
     return code;
   }
@@ -217,8 +191,8 @@ class HeadlessHost : public Host {
     char buf[4096];
     ssize_t n;
     do n = ::read(options_.input_fd, buf, sizeof buf);
-    while (n < 0 && errno == EINTR && !g_signal);
-    if (n < 0 && g_signal) return;
+    while (n < 0 && errno == EINTR && !signals_.caught());
+    if (n < 0 && signals_.caught()) return;
     std::string dropped;
     if (n < 0)
       std::fprintf(stderr, "dospc: standard input cannot be read: %s; taken as its end\n",
@@ -246,7 +220,7 @@ class HeadlessHost : public Host {
   // before the wait is not missed.
   bool wait_for_input() const {
     for (;;) {
-      if (g_signal) return false;
+      if (signals_.caught()) return false;
       pollfd p{options_.input_fd, POLLIN, 0};
       int ready = ::poll(&p, 1, kSignalCheckMs);
       if (ready > 0 || (ready < 0 && errno != EINTR)) return true;  // read tells the rest
@@ -254,7 +228,10 @@ class HeadlessHost : public Host {
   }
 
   HeadlessOptions options_;
-  struct sigaction old_actions_[std::size(kTerminating)] {};
+  // A terminating signal (a CI job's timeout, Ctrl-C, a hangup) ends the
+  // program at its next poll or output, through its exit steps and with the
+  // final snapshot, as every other end.
+  TerminationSignals signals_;
   bool signal_told_ = false;
   std::vector<ScriptEvent> script_;
   bool from_script_;

@@ -26,6 +26,7 @@
 #include "host/terminal_picture.h"
 #include "host/terminal_query.h"
 #include "host/terminal_screen.h"
+#include "host/termination_signals.h"
 
 namespace dospc {
 namespace {
@@ -70,10 +71,8 @@ struct TtyState {
   termios saved{};
 };
 TtyState g_tty;
-volatile sig_atomic_t g_signal = 0;   // a terminating signal that came
 volatile sig_atomic_t g_resized = 0;  // SIGWINCH came
 
-constexpr int kTerminating[] = {SIGTERM, SIGHUP, SIGINT};
 constexpr int kCrashes[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 // Async-signal-safe: tcsetattr and write only.
@@ -120,18 +119,10 @@ void die_by(int sig) {
   const bool had_terminal = g_tty.active;
   restore_tty();
   if (had_terminal) write_crash_screen();
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);  // delivered when the handler returns
+  TerminationSignals::end_by_default(sig);
 }
 
 void on_crash(int sig) { die_by(sig); }
-
-// The first terminating signal asks the program to end at its next poll;
-// a second one (a program that never polls) ends it at once.
-void on_terminate(int sig) {
-  if (g_signal) die_by(sig);
-  else g_signal = sig;
-}
 
 void on_winch(int) { g_resized = 1; }
 
@@ -179,7 +170,6 @@ class TerminalHost : public Host {
     g_tty.in_fd = options.in_fd;
     g_tty.out_fd = options.out_fd;
     g_tty.saved = saved;
-    g_signal = 0;
     g_resized = 0;
     g_crash_screen.ready = -1;
     install_handlers();
@@ -226,7 +216,7 @@ class TerminalHost : public Host {
     if (now - last_interrupt_ms_ < kInterruptIntervalMs) return std::nullopt;
     last_interrupt_ms_ = now;
     read_input(m);
-    if (g_signal) return 128 + g_signal;
+    if (int sig = terminating_.caught()) return 128 + sig;
     return std::nullopt;
   }
 
@@ -249,30 +239,14 @@ class TerminalHost : public Host {
   enum class Showing { text, picture, window };
 
   void install_handlers() {
-    struct sigaction sa {};
-    sigemptyset(&sa.sa_mask);
-    std::size_t i = 0;
-    auto install = [&](int sig, void (*handler)(int)) {
-      sa.sa_handler = handler;
-      ::sigaction(sig, &sa, &old_actions_[i++]);
-    };
-    for (int sig : kTerminating) install(sig, on_terminate);
-    for (int sig : kCrashes) install(sig, on_crash);
-    install(SIGWINCH, on_winch);
-  }
-
-  void restore_handlers() {
-    std::size_t i = 0;
-    for (int sig : kTerminating) ::sigaction(sig, &old_actions_[i++], nullptr);
-    for (int sig : kCrashes) ::sigaction(sig, &old_actions_[i++], nullptr);
-    ::sigaction(SIGWINCH, &old_actions_[i++], nullptr);
+    for (int sig : kCrashes) other_signals_.install(sig, on_crash);
+    other_signals_.install(SIGWINCH, on_winch);
   }
 
   void give_back() {
-    if (handlers_restored_) return;
     restore_tty();
-    restore_handlers();
-    handlers_restored_ = true;
+    terminating_.restore();
+    other_signals_.restore();
   }
 
   void write_out(std::string_view s) { write_all(options_.out_fd, s); }
@@ -281,7 +255,7 @@ class TerminalHost : public Host {
   std::optional<int> service(Machine& m) {
     read_input(m);
     if (window_) window_->pump(m);
-    if (g_signal) return 128 + g_signal;
+    if (int sig = terminating_.caught()) return 128 + sig;
     if (input_closed_) return 128 + SIGHUP;  // the terminal went away
     draw(m);
     return std::nullopt;
@@ -559,8 +533,10 @@ class TerminalHost : public Host {
 
   TerminalOptions options_;
   CellSize size_;
-  struct sigaction old_actions_[std::size(kTerminating) + std::size(kCrashes) + 1] {};
-  bool handlers_restored_ = false;
+  // The first terminating signal asks the program to end at its next poll;
+  // a second one (a program that never polls) ends it at once.
+  TerminationSignals terminating_{die_by};
+  SignalHandlers other_signals_;  // crashes and SIGWINCH
   TerminalKeyDecoder decoder_;
   IdlePacer pacer_;
   std::deque<TerminalKey> input_;  // decoded, not yet handed to the machine
