@@ -5,16 +5,12 @@
 // phosphor (machine/monochrome.h).
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "host/frame.h"
 #include "machine/machine.h"
 
 namespace dospc {
-
-// The 16 colours of the PC's text attributes, 0xRRGGBB.
-extern const std::array<uint32_t, 16> kPcColors;
 
 // Draws the text screen into frame, sized to the adapter's text mode (720 x
 // 400 on VGA, 720 x 350 on the monochrome adapters, 640 x 200 on CGA...).

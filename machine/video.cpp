@@ -25,10 +25,6 @@ constexpr std::array<ModeRow, 11> kModes = {{
     {{{720, 350, 2, -1}}},                                                 // 10 PC 3270
 }};
 
-constexpr std::array<uint32_t, 16> kSixteen = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
 // The four fixed CGA palettes of the 320 x 200 modes, one per mode 0-3.
 constexpr std::array<std::array<uint32_t, 4>, 4> kCgaPalettes = {{
     {0x000000, 0x55FF55, 0xFF5555, 0xFFFF55},
@@ -38,7 +34,7 @@ constexpr std::array<std::array<uint32_t, 4>, 4> kCgaPalettes = {{
 }};
 
 std::array<uint32_t, 16> default_palette(int driver, int mode, int colors) {
-  std::array<uint32_t, 16> p = kSixteen;
+  std::array<uint32_t, 16> p = kPcColors;
   if (colors == 2) {
     p[1] = 0xFFFFFF;
   } else if (colors == 4 && driver == 4) {

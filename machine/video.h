@@ -16,6 +16,13 @@
 
 namespace dospc {
 
+// The sixteen colours of the PC, 0xRRGGBB: those of the text attributes,
+// and the default palette of the 16-colour graphics modes.
+inline constexpr std::array<uint32_t, 16> kPcColors = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
 // The display adapters. mda is the plain monochrome adapter: text only, no
 // graphics for the graphics platform to find.
 enum class Adapter { none, cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270, mda };
