@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "fuzz/targets.h"
+#include "machine/write_all.h"
 #include "testsupport/run_program.h"
 
 namespace dospc::fuzz {
@@ -13,12 +14,8 @@ namespace dospc::fuzz {
 MemoryFile::MemoryFile(std::span<const uint8_t> bytes) {
   fd_ = ::memfd_create("fuzz-input", 0);
   expect(fd_ >= 0, "memfd_create");
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    expect(n > 0, "writing the memory file");
-    done += static_cast<std::size_t>(n);
-  }
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  expect(write_all(fd_, text) == text.size(), "writing the memory file");
   path_ = "/proc/self/fd/" + std::to_string(fd_);
 }
 

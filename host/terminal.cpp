@@ -27,6 +27,7 @@
 #include "host/terminal_query.h"
 #include "host/terminal_screen.h"
 #include "host/termination_signals.h"
+#include "machine/write_all.h"
 
 namespace dospc {
 namespace {
@@ -132,20 +133,14 @@ uint64_t now_ms() {
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// Writes all of data; gives up quietly if the terminal is gone.
-void write_all(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n > 0) {
-      data.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      ::poll(&p, 1, 100);
-    } else {
-      return;
-    }
+// Writes all of data, waiting while the terminal takes no more; gives up
+// quietly if the terminal is gone.
+void write_to_terminal(int fd, std::string_view data) {
+  for (;;) {
+    data.remove_prefix(write_all(fd, data));
+    if (data.empty() || errno != EAGAIN) return;
+    pollfd p{fd, POLLOUT, 0};
+    ::poll(&p, 1, 100);
   }
 }
 
@@ -249,7 +244,7 @@ class TerminalHost : public Host {
     other_signals_.restore();
   }
 
-  void write_out(std::string_view s) { write_all(options_.out_fd, s); }
+  void write_out(std::string_view s) { write_to_terminal(options_.out_fd, s); }
 
   // Takes input, then ends the program if a signal asked for it, else draws.
   std::optional<int> service(Machine& m) {

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <vector>
 
+#include "machine/write_all.h"
+
 namespace dospc {
 namespace {
 
@@ -89,12 +91,7 @@ void TerminalReplyReader::flush(std::string& typed) {
 
 TerminalGraphics query_terminal_graphics(int in_fd, int out_fd, int timeout_ms, std::string& typed) {
   using Clock = std::chrono::steady_clock;
-  for (std::string_view q = kQuery; !q.empty();) {
-    ssize_t n = ::write(out_fd, q.data(), q.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return {};
-    q.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (write_all(out_fd, kQuery) < kQuery.size()) return {};
   TerminalReplyReader reader;
   const auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!reader.done()) {

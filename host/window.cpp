@@ -10,6 +10,7 @@
 #include "host/snapshot.h"
 #include "host/terminal_screen.h"
 #include "host/window_host.h"
+#include "machine/write_all.h"
 
 namespace dospc {
 namespace {
@@ -191,13 +192,7 @@ void WindowHost::finish(Machine& m, int code) {
 // keeps its last text screen, as the terminal host leaves it.
 void WindowHost::print_last_screen(const Machine& m) const {
   if (options_.terminal_fd < 0 || !::isatty(options_.terminal_fd)) return;
-  const std::string text = final_screen_text(m);
-  for (std::string_view rest = text; !rest.empty();) {
-    ssize_t n = ::write(options_.terminal_fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the terminal is gone
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
+  write_all(options_.terminal_fd, final_screen_text(m));  // nothing more if the terminal is gone
 }
 
 void WindowHost::keep_open(const Machine& m, int code) {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "machine/write_all.h"
+
 namespace dospc {
 namespace {
 
@@ -95,16 +97,10 @@ void Trace::write_due() {
 }
 
 void Trace::write_held() {
-  for (std::string_view rest = held_; !rest.empty();) {
-    ssize_t n = ::write(fd_, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      held_.clear();
-      return fail(n < 0 ? errno : ENOSPC);
-    }
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
+  const bool written = write_all(fd_, held_) == held_.size();
+  const int error = errno;
   held_.clear();
+  if (!written) fail(error);
 }
 
 void Trace::close() {
