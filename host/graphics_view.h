@@ -2,11 +2,16 @@
 // when a display can be opened, or the terminal itself.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "machine/machine.h"
 
 namespace dospc {
+
+// A window is given a new picture at most this often, about 60 a second,
+// as the window host's own or as a view beside a text host.
+inline constexpr uint64_t kWindowFrameMs = 16;
 
 class GraphicsView {
  public:

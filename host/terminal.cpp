@@ -46,8 +46,6 @@ constexpr int kImageIntervalMs = 100;
 // How long the terminal may take to say what it can do with pictures; a
 // terminal that answers at all ends the wait at once.
 constexpr int kQueryTimeoutMs = 500;
-// A window is given a new frame at most this often.
-constexpr int kWindowIntervalMs = 16;
 
 // Enter: the alternate screen, cleared. Leave: mouse reports off (whether
 // or not they were on), attributes reset, cursor shown, the user's screen
@@ -450,10 +448,10 @@ class TerminalHost : public Host {
     const PictureState want = picture_state(m);
     if (picture_shown_ == want) return;
     uint64_t now = now_ms();
-    int interval = showing_ == Showing::window              ? kWindowIntervalMs
-                   : protocol_ == PictureProtocol::symbols ? kPictureIntervalMs
-                                                           : kImageIntervalMs;
-    if (picture_shown_ && now - last_picture_ms_ < static_cast<uint64_t>(interval)) return;
+    uint64_t interval = showing_ == Showing::window              ? kWindowFrameMs
+                        : protocol_ == PictureProtocol::symbols ? kPictureIntervalMs
+                                                                : kImageIntervalMs;
+    if (picture_shown_ && now - last_picture_ms_ < interval) return;
     last_picture_ms_ = now;
     picture_shown_ = want;
     if (showing_ == Showing::window) window_->show(m);

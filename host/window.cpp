@@ -15,7 +15,6 @@
 namespace dospc {
 namespace {
 
-constexpr uint64_t kFrameMs = 16;         // about 60 pictures a second at most
 constexpr uint64_t kBlinkMs = 267;        // attribute blink: 16 frames of 60 Hz each phase
 constexpr uint64_t kCursorBlinkMs = 133;  // the cursor blinks twice as fast
 constexpr uint64_t kTitleNoticeMs = 5000;  // how long the title tells of a screenshot
@@ -82,7 +81,7 @@ void ScreenPresenter::refresh(const Machine& m, bool force) {
   // Where drawing is slow (no graphics card, a remote display), draw less
   // often, so that a program drawing all the time keeps at least four
   // fifths of the processor.
-  interval_ms_ = std::max(kFrameMs, 4 * (last_draw_ms_ - start));
+  interval_ms_ = std::max(kWindowFrameMs, 4 * (last_draw_ms_ - start));
 }
 
 // ---- WindowHost ----
@@ -153,7 +152,7 @@ std::optional<int> WindowHost::idle(Machine& m) {
 std::optional<int> WindowHost::delay(Machine& m, uint32_t ms) {
   const uint64_t end = SDL_GetTicks64() + ms;
   for (uint64_t now = SDL_GetTicks64(); now < end; now = SDL_GetTicks64()) {
-    int wait = static_cast<int>(std::min<uint64_t>(end - now, kFrameMs));
+    int wait = static_cast<int>(std::min<uint64_t>(end - now, kWindowFrameMs));
     if (auto code = take_events(m, wait)) return code;
   }
   return take_events(m, 0);
@@ -162,7 +161,8 @@ std::optional<int> WindowHost::delay(Machine& m, uint32_t ms) {
 void WindowHost::present(const Machine& m) {
   if (!close_reported_) audio_.set_tone(m.speaker_hz);
   uint64_t now = SDL_GetTicks64();
-  if (last_present_ms_ && now - *last_present_ms_ < kFrameMs) return;  // after every write: stay cheap
+  // Called after every write: stay cheap.
+  if (last_present_ms_ && now - *last_present_ms_ < kWindowFrameMs) return;
   last_present_ms_ = now;
   SDL_PumpEvents();  // keeps the window answering while the program computes
   presenter_.refresh(m, false);
@@ -172,7 +172,7 @@ void WindowHost::present(const Machine& m) {
 // the window's closing) are taken once a frame.
 std::optional<int> WindowHost::keyboard_interrupt(Machine& m) {
   uint64_t now = SDL_GetTicks64();
-  if (last_interrupt_ms_ && now - *last_interrupt_ms_ < kFrameMs) return std::nullopt;
+  if (last_interrupt_ms_ && now - *last_interrupt_ms_ < kWindowFrameMs) return std::nullopt;
   last_interrupt_ms_ = now;
   return take_events(m, 0);
 }
@@ -203,7 +203,7 @@ void WindowHost::keep_open(const Machine& m, int code) {
   SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
   for (;;) {
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, static_cast<int>(kFrameMs))) {
+    if (!SDL_WaitEventTimeout(&e, static_cast<int>(kWindowFrameMs))) {
       presenter_.refresh(m, false);  // blinking goes on
       continue;
     }

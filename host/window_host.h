@@ -52,7 +52,7 @@ class ScreenPresenter {
   Frame frame_;
   std::optional<Shown> shown_;
   uint64_t last_draw_ms_ = 0;
-  uint64_t interval_ms_ = 16;  // the least time between two pictures
+  uint64_t interval_ms_ = kWindowFrameMs;  // the least time between two pictures
   // Whether the text screen has blinking cells, worked out once per change.
   uint64_t blink_scan_generation_ = UINT64_MAX;
   uint8_t blink_scan_mode_ = 0;
