@@ -112,6 +112,10 @@ void draw_box(const Bar& bar, int i, bool flag, const std::string& s, std::size_
   gfx_set_color(kept_colour);
 }
 
+// On leaving the bar, the viewport ends above it: what the program draws
+// next cannot reach the bar.
+void leave_bar(const Bar& bar) { gfx_set_viewport(0, 0, bar.max_x, bar.max_y - bar_rows, true); }
+
 void click_tone() {
   con_sound(click_hz);
   con_delay(click_ms);
@@ -144,7 +148,7 @@ uint8_t menu_bar(std::string description, uint8_t items, MenuFlags flags) {
           flags[i] = !flags[i];
           click_tone();
           get_mouse_pos(x, y);
-          gfx_set_viewport(0, 0, bar.max_x, bar.max_y - bar_rows, true);
+          leave_bar(bar);
           return static_cast<uint8_t>(i);  // the pointer stays hidden
         }
         if (redraw) draw_box(bar, i, flags[i], s, pos);
@@ -154,7 +158,7 @@ uint8_t menu_bar(std::string description, uint8_t items, MenuFlags flags) {
     get_mouse_pos(x, y);
     redraw = false;
   }
-  gfx_set_viewport(0, 0, bar.max_x, bar.max_y - bar_rows, true);
+  leave_bar(bar);
   return 0;
 }
 

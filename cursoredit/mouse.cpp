@@ -40,9 +40,22 @@ uint16_t reversed_bits(uint16_t word) {
   return out;
 }
 
+// The driver functions that take no arguments in the other registers.
+void call_function(uint16_t function) {
+  driver_regs.ax = function;
+  call_driver();
+}
+
 // Function 3; bx is the button state.
-void read_position() {
-  driver_regs.ax = position_function;
+void read_position() { call_function(position_function); }
+
+// Functions 7 and 8: the pointer's range on one axis, held within the screen.
+void set_range(uint16_t function, uint16_t least, uint16_t greatest, int16_t screen_max) {
+  if (least > screen_max) least = static_cast<uint16_t>(screen_max);
+  if (greatest > screen_max) greatest = static_cast<uint16_t>(screen_max);
+  driver_regs.ax = function;
+  driver_regs.cx = least;
+  driver_regs.dx = greatest;
   call_driver();
 }
 
@@ -118,15 +131,9 @@ void call_driver() {
   driver_regs.dx = regs.dx;
 }
 
-void show_mouse() {
-  driver_regs.ax = show_function;
-  call_driver();
-}
+void show_mouse() { call_function(show_function); }
 
-void hide_mouse() {
-  driver_regs.ax = hide_function;
-  call_driver();
-}
+void hide_mouse() { call_function(hide_function); }
 
 void get_mouse_pos(uint16_t& x, uint16_t& y) {
   read_position();
@@ -162,21 +169,11 @@ bool button_press_info(uint8_t button, uint16_t& presses, uint16_t& x, uint16_t&
 }
 
 void set_x_range(uint16_t least, uint16_t greatest) {
-  if (least > max_x) least = static_cast<uint16_t>(max_x);
-  if (greatest > max_x) greatest = static_cast<uint16_t>(max_x);
-  driver_regs.ax = x_range_function;
-  driver_regs.cx = least;
-  driver_regs.dx = greatest;
-  call_driver();
+  set_range(x_range_function, least, greatest, max_x);
 }
 
 void set_y_range(uint16_t least, uint16_t greatest) {
-  if (least > max_y) least = static_cast<uint16_t>(max_y);
-  if (greatest > max_y) greatest = static_cast<uint16_t>(max_y);
-  driver_regs.ax = y_range_function;
-  driver_regs.cx = least;
-  driver_regs.dx = greatest;
-  call_driver();
+  set_range(y_range_function, least, greatest, max_y);
 }
 
 bool pointer_in_region(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
@@ -227,8 +224,7 @@ void adapt_to_graphics() {
     poke_byte(bios_segment, video_mode_offset, hercules_graphics_mode);
     hercules_flag = true;
   }
-  driver_regs.ax = reset_function;
-  call_driver();  // the driver adopts the graphics screen; its answer is known
+  call_function(reset_function);  // the driver adopts the graphics screen; its answer is known
   max_x = static_cast<int16_t>(gfx_max_x());
   max_y = static_cast<int16_t>(gfx_max_y());
   set_x_range(0, static_cast<uint16_t>(max_x));
@@ -243,8 +239,7 @@ void clamp_to_screen(uint16_t& x, uint16_t& y) {
 }
 
 void init_mouse() {
-  driver_regs.ax = reset_function;
-  call_driver();
+  call_function(reset_function);
   if (driver_regs.ax != driver_installed) {
     gfx_close();
     con_clear();
@@ -266,8 +261,7 @@ void init_mouse() {
 }
 
 void end_mouse() {
-  driver_regs.ax = reset_function;
-  call_driver();  // removes the pointer and forgets the event procedure
+  call_function(reset_function);  // removes the pointer and forgets the event procedure
   con_no_sound();
   if (hercules_flag) poke_byte(bios_segment, video_mode_offset, hercules_text_mode);
 }
