@@ -149,44 +149,50 @@ std::vector<DiskGeometry> host_disks() {
 std::optional<Settings> read_settings(const std::function<const char*(const char*)>& getenv,
                                       std::string& error) {
   Settings s;
-  auto bad = [&](const char* name, const char* value, const char* takes) {
+  // The value of a setting, nullptr where it is unset or empty; bad() names
+  // the setting read last.
+  const char* name = nullptr;
+  auto get = [&](const char* setting) -> const char* {
+    name = setting;
+    const char* v = getenv(setting);
+    return v && *v ? v : nullptr;
+  };
+  auto bad = [&](const char* value, const char* takes) {
     error = std::string(name) + "=" + printable(value) + " is not valid; it takes " + takes;
     return std::nullopt;
   };
-  if (const char* v = getenv("DOSPC_DISPLAY"); v && *v && !parse_choice(v, s.display))
-    return bad("DOSPC_DISPLAY", v, "auto, terminal, window or headless");
-  if (const char* v = getenv("DOSPC_ADAPTER"); v && *v && !parse_adapter(v, s.adapter))
-    return bad("DOSPC_ADAPTER", v,
-               "cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270, mda or none");
-  if (const char* v = getenv("DOSPC_MOUSE");
-      v && *v && !parse_name<bool>(v, {{"present", true}, {"none", false}}, s.mouse_present))
-    return bad("DOSPC_MOUSE", v, "present or none");
-  if (const char* v = getenv("DOSPC_HEAP"); v && *v && !parse_number<uint32_t>(v, s.heap, 0, 655360))
-    return bad("DOSPC_HEAP", v, "a number of bytes from 0 to 655360");
-  if (const char* v = getenv("DOSPC_DISKS"); v && *v) {
+  if (const char* v = get("DOSPC_DISPLAY"); v && !parse_choice(v, s.display))
+    return bad(v, "auto, terminal, window or headless");
+  if (const char* v = get("DOSPC_ADAPTER"); v && !parse_adapter(v, s.adapter))
+    return bad(v, "cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270, mda or none");
+  if (const char* v = get("DOSPC_MOUSE");
+      v && !parse_name<bool>(v, {{"present", true}, {"none", false}}, s.mouse_present))
+    return bad(v, "present or none");
+  if (const char* v = get("DOSPC_HEAP"); v && !parse_number<uint32_t>(v, s.heap, 0, 655360))
+    return bad(v, "a number of bytes from 0 to 655360");
+  if (const char* v = get("DOSPC_DISKS")) {
     s.disks = parse_disks(v);
     if (!s.disks)
-      return bad("DOSPC_DISKS", v,
-                 "a count from 0 to 255, or a comma list of cylinders/heads/sectors such as "
-                 "1024/16/63,615/4/17 (cylinders 1-1024, heads 1-255, sectors 1-63)");
+      return bad(v, "a count from 0 to 255, or a comma list of cylinders/heads/sectors such as "
+                    "1024/16/63,615/4/17 (cylinders 1-1024, heads 1-255, sectors 1-63)");
   }
-  if (const char* v = getenv("DOSPC_PRINTER"); v && *v) {
+  if (const char* v = get("DOSPC_PRINTER")) {
     s.printer = v;
-    if (s.printer == "|") return bad("DOSPC_PRINTER", v, "a file or device path, or |command");
+    if (s.printer == "|") return bad(v, "a file or device path, or |command");
   }
-  if (const char* v = getenv("DOSPC_INPUT"); v && *v) s.input = v;
-  if (const char* v = getenv("DOSPC_SNAPSHOT"); v && *v) s.snapshot = v;
-  if (const char* v = getenv("DOSPC_TRACE"); v && *v) s.trace = v;
-  if (const char* v = getenv("DOSPC_SCALE"); v && *v && !parse_number<int>(v, s.scale, 1, 16))
-    return bad("DOSPC_SCALE", v, "a whole magnification from 1 to 16");
-  if (const char* v = getenv("DOSPC_PHOSPHOR"); v && *v && !parse_phosphor(v, s.phosphor))
-    return bad("DOSPC_PHOSPHOR", v, "green, amber or white");
-  if (const char* v = getenv("DOSPC_TEXT_PNG"); v && *v && !parse_yes_no(v, s.text_png))
-    return bad("DOSPC_TEXT_PNG", v, "yes or no");
-  if (const char* v = getenv("DOSPC_WINDOW_KEEP"); v && *v && !parse_yes_no(v, s.window_keep))
-    return bad("DOSPC_WINDOW_KEEP", v, "yes or no");
-  if (const char* v = getenv("DOSPC_PICTURE"); v && *v && !parse_picture(v, s.picture))
-    return bad("DOSPC_PICTURE", v, "auto, symbols, sixel or kitty");
+  if (const char* v = get("DOSPC_INPUT")) s.input = v;
+  if (const char* v = get("DOSPC_SNAPSHOT")) s.snapshot = v;
+  if (const char* v = get("DOSPC_TRACE")) s.trace = v;
+  if (const char* v = get("DOSPC_SCALE"); v && !parse_number<int>(v, s.scale, 1, 16))
+    return bad(v, "a whole magnification from 1 to 16");
+  if (const char* v = get("DOSPC_PHOSPHOR"); v && !parse_phosphor(v, s.phosphor))
+    return bad(v, "green, amber or white");
+  if (const char* v = get("DOSPC_TEXT_PNG"); v && !parse_yes_no(v, s.text_png))
+    return bad(v, "yes or no");
+  if (const char* v = get("DOSPC_WINDOW_KEEP"); v && !parse_yes_no(v, s.window_keep))
+    return bad(v, "yes or no");
+  if (const char* v = get("DOSPC_PICTURE"); v && !parse_picture(v, s.picture))
+    return bad(v, "auto, symbols, sixel or kitty");
   return s;
 }
 

@@ -2,6 +2,7 @@
 // environment at start-up, like a configuration of real hardware.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,6 +35,14 @@ struct Settings {
   bool window_keep = false;
   PictureChoice picture = PictureChoice::automatic;  // the window stays open on the last screen after the end
 };
+
+// The names of all settings, in the order read_settings reads them (the
+// first bad value is the one reported). Tests and tools that set or clear
+// the settings take them from here.
+inline constexpr std::array<const char*, 14> kSettingNames = {
+    "DOSPC_DISPLAY", "DOSPC_ADAPTER",  "DOSPC_MOUSE",    "DOSPC_HEAP",     "DOSPC_DISKS",
+    "DOSPC_PRINTER", "DOSPC_INPUT",    "DOSPC_SNAPSHOT", "DOSPC_TRACE",    "DOSPC_SCALE",
+    "DOSPC_PHOSPHOR", "DOSPC_TEXT_PNG", "DOSPC_WINDOW_KEEP", "DOSPC_PICTURE"};
 
 // Reads the settings through getenv (a parameter so tests can pass a map).
 // Names (vga, headless, none, ...) are taken in any case. On a bad value

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 namespace dospc {
 namespace {
@@ -30,6 +32,20 @@ TEST(Settings, DefaultsWithEmptyEnvironment) {
   EXPECT_FALSE(s->text_png);
   EXPECT_FALSE(s->window_keep);
   EXPECT_EQ(s->picture, PictureChoice::automatic);
+}
+
+// kSettingNames is what tests and tools clear and set: it must be every
+// setting read, in the order read.
+TEST(Settings, NamesListEverySettingRead) {
+  std::vector<std::string> asked;
+  std::string error;
+  read_settings(
+      [&](const char* name) -> const char* {
+        asked.push_back(name);
+        return nullptr;
+      },
+      error);
+  EXPECT_EQ(asked, std::vector<std::string>(kSettingNames.begin(), kSettingNames.end()));
 }
 
 TEST(Settings, GoodValues) {

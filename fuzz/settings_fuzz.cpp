@@ -1,9 +1,9 @@
 // The platform settings: any values for the variables, each refused with its
 // name or taken within its range.
 //
-// Input: the values of the variables in the order of kNames, separated by
-// NUL bytes; a missing or empty one is unset. The whole input is also one
-// DOSPC_DISKS value.
+// Input: the values of the variables in the order of kSettingNames,
+// separated by NUL bytes; a missing or empty one is unset. The whole input
+// is also one DOSPC_DISKS value.
 #include <string>
 #include <vector>
 
@@ -12,10 +12,6 @@
 
 namespace dospc::fuzz {
 namespace {
-
-constexpr const char* kNames[] = {"DOSPC_DISPLAY", "DOSPC_ADAPTER", "DOSPC_MOUSE",    "DOSPC_HEAP",
-                                  "DOSPC_DISKS",   "DOSPC_PRINTER", "DOSPC_INPUT",    "DOSPC_SNAPSHOT",
-                                  "DOSPC_TRACE",   "DOSPC_SCALE"};
 
 void expect_disks_in_range(const std::vector<DiskGeometry>& disks) {
   expect(disks.size() <= 255, "at most 255 disks");
@@ -35,8 +31,8 @@ void fuzz_settings(const uint8_t* data, std::size_t size) {
     else values.back() += c;
   }
   auto getenv = [&](const char* name) -> const char* {
-    for (std::size_t i = 0; i < std::size(kNames) && i < values.size(); ++i)
-      if (std::string_view(kNames[i]) == name) return values[i].empty() ? nullptr : values[i].c_str();
+    for (std::size_t i = 0; i < kSettingNames.size() && i < values.size(); ++i)
+      if (std::string_view(kSettingNames[i]) == name) return values[i].empty() ? nullptr : values[i].c_str();
     return nullptr;
   };
   std::string error;

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "foundation/settings.h"
 #include "testsupport/desktop.h"
 #include "testsupport/run_program.h"
 
@@ -22,9 +23,9 @@ using testing::XvfbServer;
 // and none of the platform's settings from the test's own environment,
 // then records its exit code in rc.txt and says PROMPT.
 std::string run_line(const std::string& dir, const std::string& settings, const std::string& program) {
-  return "cd '" + dir + "' && env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u DOSPC_DISPLAY " +
-         "-u DOSPC_INPUT -u DOSPC_SNAPSHOT -u DOSPC_TRACE -u DOSPC_ADAPTER -u DOSPC_SCALE " +
-         "-u DOSPC_WINDOW_KEEP -u DOSPC_PICTURE " + settings + " '" DOSPC_BIN_DIR "/" + program +
+  std::string unset = "-u SDL_VIDEODRIVER -u WAYLAND_DISPLAY";
+  for (const char* name : kSettingNames) unset += std::string(" -u ") + name;
+  return "cd '" + dir + "' && env " + unset + " " + settings + " '" DOSPC_BIN_DIR "/" + program +
          "'; echo $? > rc.txt; echo PROMPT; exec sleep 60";
 }
 

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "foundation/settings.h"
+
 #ifndef DOSPC_BIN_DIR
 #define DOSPC_BIN_DIR "."
 #endif
@@ -93,11 +95,7 @@ ProgramRun run_program(const std::string& name, const RunOptions& options) {
   pid_t pid = ::fork();
   if (pid == 0) {
     ::chdir(run.dir.c_str());
-    for (const char* var : {"DOSPC_DISPLAY", "DOSPC_ADAPTER", "DOSPC_MOUSE", "DOSPC_HEAP",
-                            "DOSPC_DISKS", "DOSPC_PRINTER", "DOSPC_INPUT", "DOSPC_SNAPSHOT",
-                            "DOSPC_TRACE", "DOSPC_SCALE", "DOSPC_PHOSPHOR", "DOSPC_TEXT_PNG",
-                            "DOSPC_WINDOW_KEEP", "DOSPC_PICTURE"})
-      ::unsetenv(var);
+    for (const char* var : kSettingNames) ::unsetenv(var);
     for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
     int in = options.stdin_fd >= 0 ? options.stdin_fd : ::open(in_path.c_str(), O_RDONLY);
     int out = options.stdout_fd >= 0
