@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,20 @@ std::vector<std::string_view> target_names() {
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus, ::testing::ValuesIn(target_names()),
                          [](const auto& info) { return std::string(info.param); });
+
+// The build makes a libFuzzer program for each target, from the list that
+// fuzz/run reads too: the line "set(fuzz_targets ...)".
+TEST(FuzzTargets, BuildListsEveryTarget) {
+  std::istringstream cmake(testing::read_file(DOSPC_SOURCE_DIR "/fuzz/CMakeLists.txt"));
+  std::vector<std::string> listed;
+  for (std::string line; std::getline(cmake, line);) {
+    if (!line.starts_with("set(fuzz_targets ") || !line.ends_with(")")) continue;
+    std::istringstream words(line.substr(17, line.size() - 18));
+    for (std::string word; words >> word;) listed.push_back(word);
+  }
+  const std::vector<std::string_view> names = target_names();
+  EXPECT_EQ(listed, std::vector<std::string>(names.begin(), names.end()));
+}
 
 }  // namespace
 }  // namespace dospc::fuzz
