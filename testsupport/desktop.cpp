@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,6 +108,14 @@ std::string TmuxSession::format(const std::string& format) {
 bool XvfbServer::available() { return have_tool("Xvfb"); }
 
 XvfbServer::XvfbServer(const std::string& screen) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    start(screen);
+    if (!display_.empty() && answers()) return;
+    stop();
+  }
+}
+
+void XvfbServer::start(const std::string& screen) {
   int fds[2];
   if (::pipe(fds) != 0) return;
   pid_ = ::fork();
@@ -116,7 +126,10 @@ XvfbServer::XvfbServer(const std::string& screen) {
     ::dup2(null, 1);
     ::dup2(null, 2);
     std::string fd = std::to_string(fds[1]);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+    // -noreset: the server stays as it is when its last client leaves (a
+    // reset refuses clients for a moment, so a program started just then
+    // would find no display).
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", screen.c_str(), "-nolisten",
              "tcp", static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -133,10 +146,32 @@ XvfbServer::XvfbServer(const std::string& screen) {
   if (!number.empty()) display_ = ":" + number;
 }
 
-XvfbServer::~XvfbServer() {
+XvfbServer::~XvfbServer() { stop(); }
+
+void XvfbServer::stop() {
+  display_.clear();
   if (pid_ <= 0) return;
   ::kill(pid_, SIGTERM);
   ::waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+// Whether the server takes a client: the X connection set-up (little-endian,
+// protocol 11.0, no authorisation) gets a reply that starts with 1, success.
+bool XvfbServer::answers() const {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%s", display_.c_str() + 1);
+  const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  unsigned char reply = 0;
+  pollfd p{fd, POLLIN, 0};
+  bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+            ::write(fd, setup, sizeof setup) == static_cast<ssize_t>(sizeof setup) &&
+            ::poll(&p, 1, 30000) > 0 && ::read(fd, &reply, 1) == 1 && reply == 1;
+  ::close(fd);
+  return ok;
 }
 
 std::string unused_display() {

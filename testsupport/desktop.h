@@ -55,7 +55,9 @@ class TmuxSession {
 };
 
 // An Xvfb server on the first free display number (Xvfb picks it), with
-// one screen of the given size and depth.
+// one screen of the given size and depth, answering clients once
+// constructed. A server that says its number but then fails to answer (on a
+// loaded machine one may die while it starts) is replaced, twice at most.
 class XvfbServer {
  public:
   static bool available();
@@ -68,6 +70,10 @@ class XvfbServer {
   const std::string& display() const { return display_; }
 
  private:
+  void start(const std::string& screen);
+  void stop();
+  bool answers() const;
+
   pid_t pid_ = -1;
   std::string display_;
 };
