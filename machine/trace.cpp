@@ -87,9 +87,8 @@ void Trace::event(uint64_t t_ms, std::string_view ev, std::initializer_list<Trac
     held_ += f.json;
   }
   held_ += "}\n";
-  if (when == TraceWrite::now || held_.size() >= kHeldBytes ||
-      real_ms() - held_since_real_ms_ >= kHeldMs)
-    write_held();
+  if (when == TraceWrite::now || held_.size() >= kHeldBytes) write_held();
+  else write_due();
 }
 
 void Trace::write_due() {
