@@ -5,8 +5,8 @@
 #include <memory>
 #include <utility>
 
-#include "host/terminal_picture.h"
-#include "host/terminal_screen.h"
+#include "host/terminal/terminal_picture.h"
+#include "host/terminal/terminal_screen.h"
 
 namespace dospc {
 namespace {

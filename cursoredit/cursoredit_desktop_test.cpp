@@ -20,8 +20,8 @@
 #include <string>
 #include <thread>
 
-#include "host/terminal_mouse.h"
-#include "host/terminal_picture.h"
+#include "host/terminal/terminal_mouse.h"
+#include "host/terminal/terminal_picture.h"
 #include "testsupport/desktop.h"
 #include "testsupport/run_program.h"
 

@@ -12,10 +12,10 @@
 #include "foundation/platform.h"
 #include "foundation/printer_target.h"
 #include "foundation/settings.h"
-#include "host/headless.h"
+#include "host/headless/headless.h"
 #include "host/printable.h"
-#include "host/terminal.h"
-#include "host/window.h"
+#include "host/terminal/terminal.h"
+#include "host/window/window.h"
 
 namespace dospc {
 namespace {

@@ -9,8 +9,8 @@
 #include "foundation/platform.h"
 #include "fuzz/support.h"
 #include "fuzz/targets.h"
-#include "host/headless.h"
-#include "host/script.h"
+#include "host/headless/headless.h"
+#include "host/headless/script.h"
 #include "testsupport/fake_host.h"
 
 namespace dospc::fuzz {

@@ -7,7 +7,7 @@
 
 #include "fuzz/support.h"
 #include "fuzz/targets.h"
-#include "host/terminal_keys.h"
+#include "host/terminal/terminal_keys.h"
 
 namespace dospc::fuzz {
 

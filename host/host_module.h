@@ -18,8 +18,8 @@
 #include <string>
 
 #include "host/graphics_view.h"
-#include "host/terminal_picture.h"
-#include "host/window.h"
+#include "host/terminal/terminal_picture.h"
+#include "host/window/window.h"
 
 namespace dospc {
 

@@ -1,4 +1,4 @@
-#include "host/terminal.h"
+#include "host/terminal/terminal.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -21,11 +21,11 @@
 #include "host/host_module.h"
 #include "host/idle_pacer.h"
 #include "host/pointer.h"
-#include "host/terminal_keys.h"
-#include "host/terminal_mouse.h"
-#include "host/terminal_picture.h"
-#include "host/terminal_query.h"
-#include "host/terminal_screen.h"
+#include "host/terminal/terminal_keys.h"
+#include "host/terminal/terminal_mouse.h"
+#include "host/terminal/terminal_picture.h"
+#include "host/terminal/terminal_query.h"
+#include "host/terminal/terminal_screen.h"
 #include "host/termination_signals.h"
 #include "machine/write_all.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/window_host.h"
+#include "host/window/window_host.h"
 #include "machine/text_mode.h"
 #include "testsupport/desktop.h"
 #include "testsupport/picture.h"

@@ -1,5 +1,5 @@
 // The picture renderer of a build without libchafa.
-#include "host/terminal_picture.h"
+#include "host/terminal/terminal_picture.h"
 
 namespace dospc {
 

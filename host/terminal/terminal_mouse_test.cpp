@@ -1,4 +1,4 @@
-#include "host/terminal_mouse.h"
+#include "host/terminal/terminal_mouse.h"
 
 #include <gtest/gtest.h>
 

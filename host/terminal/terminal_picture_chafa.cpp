@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "host/cp437.h"
-#include "host/terminal_picture.h"
+#include "host/terminal/terminal_picture.h"
 
 namespace dospc {
 namespace {

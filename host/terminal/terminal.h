@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/host.h"
-#include "host/terminal_picture.h"
+#include "host/terminal/terminal_picture.h"
 
 namespace dospc {
 

@@ -4,7 +4,7 @@
 // (machine/mouse_driver.h).
 #pragma once
 
-#include "host/terminal_keys.h"
+#include "host/terminal/terminal_keys.h"
 
 namespace dospc {
 

@@ -1,4 +1,4 @@
-#include "host/headless.h"
+#include "host/headless/headless.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "host/printable.h"
-#include "host/script.h"
+#include "host/headless/script.h"
 #include "host/snapshot.h"
 #include "host/termination_signals.h"
 

@@ -1,4 +1,4 @@
-#include "host/window_sdl.h"
+#include "host/window/window_sdl.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The window support when the build has no SDL2.
 #include "host/graphics_view.h"
-#include "host/window.h"
+#include "host/window/window.h"
 
 namespace dospc {
 

@@ -1,4 +1,4 @@
-#include "host/window_render.h"
+#include "host/window/window_render.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 
 #include "host/pointer.h"
 #include "host/snapshot.h"
-#include "host/terminal_screen.h"
-#include "host/window_host.h"
+#include "host/terminal/terminal_screen.h"
+#include "host/window/window_host.h"
 #include "machine/write_all.h"
 
 namespace dospc {

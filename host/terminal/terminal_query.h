@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/terminal_picture.h"
+#include "host/terminal/terminal_picture.h"
 
 namespace dospc {
 

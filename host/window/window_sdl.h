@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "host/window_render.h"
+#include "host/window/window_render.h"
 #include "machine/machine.h"
 
 namespace dospc {

@@ -10,9 +10,9 @@
 #include "host/graphics_view.h"
 #include "host/host.h"
 #include "host/idle_pacer.h"
-#include "host/window.h"
-#include "host/window_render.h"
-#include "host/window_sdl.h"
+#include "host/window/window.h"
+#include "host/window/window_render.h"
+#include "host/window/window_sdl.h"
 
 namespace dospc {
 
