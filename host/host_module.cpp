@@ -19,7 +19,7 @@ struct LoadResult {
   std::string error;
 };
 
-LoadResult open_module(const char* file, const char* entry) {
+LoadResult open_module(const char* file, const char* entry, uint32_t abi) {
   const std::string path = host_module_path(file);
   if (path.empty())
     return {nullptr, std::string("the program's own path cannot be read to find ") + file};
@@ -35,7 +35,7 @@ LoadResult open_module(const char* file, const char* entry) {
     ::dlclose(handle);
     return {nullptr, path + ": not a module of this program (no " + entry + ")"};
   }
-  const void* table = start(kHostModuleAbi);
+  const void* table = start(abi);
   if (!table) {
     ::dlclose(handle);
     return {nullptr, path + ": a module of another build of this program"};
@@ -62,10 +62,10 @@ std::string host_module_path(const char* file) {
   return (self.parent_path().parent_path() / "lib" / file).string();
 }
 
-const void* load_host_module(const char* file, const char* entry, std::string& error) {
+const void* load_host_module(const char* file, const char* entry, uint32_t abi, std::string& error) {
   static std::map<std::string, LoadResult> tried;  // each module is tried once
   auto it = tried.find(file);
-  if (it == tried.end()) it = tried.emplace(file, open_module(file, entry)).first;
+  if (it == tried.end()) it = tried.emplace(file, open_module(file, entry, abi)).first;
   error = it->second.error;
   return it->second.table;
 }

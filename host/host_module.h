@@ -7,7 +7,7 @@
 // This header is the contract between the programs' loader and the modules:
 // each module has one C entry function, `const void* ENTRY(uint32_t abi)`,
 // that returns its table of factories, or nullptr when abi is not the
-// module's own kHostModuleAbi. The programs reach the modules only through
+// module's own fingerprint (kHostModuleAbi and the module's own types). The programs reach the modules only through
 // the ordinary functions (make_window_host, open_window_view,
 // make_picture_renderer, make_sixel_renderer); the tests link the same code
 // directly.
@@ -17,40 +17,22 @@
 #include <memory>
 #include <string>
 
-#include "host/graphics_view.h"
-#include "host/terminal/terminal_picture.h"
-#include "host/window/window.h"
+#include "machine/machine.h"
 
 namespace dospc {
 
 // Both sides of the contract must be built from the same sources; a module
 // of another build whose shared types differ is refused rather than used.
-constexpr uint32_t kHostModuleAbi =
-    (1u << 24) | ((sizeof(Machine) * 31 + sizeof(Video) * 7 + sizeof(WindowOptions)) & 0xFFFFFFu);
-
-struct WindowModule {
-  std::unique_ptr<Host> (*make_window_host)(const WindowOptions& options, std::string& error);
-  std::unique_ptr<GraphicsView> (*open_window_view)(int scale, std::string& why);
-};
-
-struct PictureModule {
-  std::unique_ptr<PictureRenderer> (*make_picture_renderer)();
-  std::unique_ptr<PictureRenderer> (*make_sixel_renderer)(PixelSize cell);
-};
-
-// The module files and their entry functions.
-constexpr char kWindowModuleFile[] = "dospc_window.so";
-constexpr char kWindowModuleEntry[] = "dospc_window_module";
-constexpr char kPictureModuleFile[] = "dospc_picture.so";
-constexpr char kPictureModuleEntry[] = "dospc_picture_module";
+// Each module's header adds the sizes of its own types.
+constexpr uint32_t kHostModuleAbi = (1u << 24) | ((sizeof(Machine) * 31 + sizeof(Video) * 7) & 0xFFFFFFu);
 
 // Opens the module file from the lib folder beside the running program's
 // own folder (found through /proc/self/exe, never through the current
-// folder or the environment) and calls its entry function. Returns the
+// folder or the environment) and calls its entry function with abi. Returns the
 // module's table, or nullptr and sets error to a sentence saying what is
 // missing (the file, a library it needs, the entry, or a table of another
 // build). A module is opened once and stays loaded until the process ends.
-const void* load_host_module(const char* file, const char* entry, std::string& error);
+const void* load_host_module(const char* file, const char* entry, uint32_t abi, std::string& error);
 
 // The path the module file is looked for at; empty when the program's own
 // path cannot be read.

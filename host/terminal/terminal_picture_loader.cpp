@@ -1,14 +1,14 @@
 // The terminal picture renderer as the programs reach it: libchafa is in the
 // picture module, opened when a picture is first drawn; without it the
 // picture is drawn with half blocks.
-#include "host/host_module.h"
+#include "host/terminal/picture_module.h"
 
 namespace dospc {
 namespace {
 
 const PictureModule* picture_module(std::string& why) {
   return static_cast<const PictureModule*>(
-      load_host_module(kPictureModuleFile, kPictureModuleEntry, why));
+      load_host_module(kPictureModuleFile, kPictureModuleEntry, kPictureModuleAbi, why));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "host/pointer.h"
 #include "host/snapshot.h"
-#include "host/terminal/terminal_screen.h"
+#include "host/screen_text.h"
 #include "host/window/window_host.h"
 #include "machine/write_all.h"
 

@@ -2,14 +2,14 @@
 // is in the window module, opened when a window is first wanted.
 #include <cstdlib>
 
-#include "host/host_module.h"
+#include "host/window/window_module.h"
 
 namespace dospc {
 namespace {
 
 const WindowModule* window_module(std::string& error) {
   return static_cast<const WindowModule*>(
-      load_host_module(kWindowModuleFile, kWindowModuleEntry, error));
+      load_host_module(kWindowModuleFile, kWindowModuleEntry, kWindowModuleAbi, error));
 }
 
 // Whether a display is named at all; without one no window can open, and
