@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -33,42 +33,37 @@ bool same_name(std::string_view typed, std::string_view name) {
   });
 }
 
-// Finds a typed value among a setting's names (lower case).
+// A named value of a setting (its name in lower case).
 template <class T>
-bool parse_name(std::string_view typed, std::initializer_list<std::pair<std::string_view, T>> names,
-                T& out) {
-  for (const auto& [name, value] : names) {
-    if (same_name(typed, name)) {
-      out = value;
+struct Named {
+  std::string_view name;
+  T value;
+};
+
+constexpr Named<DisplayChoice> kDisplays[] = {{"auto", DisplayChoice::automatic},
+                                              {"terminal", DisplayChoice::terminal},
+                                              {"window", DisplayChoice::window},
+                                              {"headless", DisplayChoice::headless}};
+constexpr Named<PictureChoice> kPictures[] = {{"auto", PictureChoice::automatic},
+                                              {"symbols", PictureChoice::symbols},
+                                              {"sixel", PictureChoice::sixel},
+                                              {"kitty", PictureChoice::kitty}};
+constexpr Named<bool> kMice[] = {{"present", true}, {"none", false}};
+constexpr Named<bool> kYesNo[] = {{"yes", true}, {"no", false}};
+
+// Finds a typed value among a setting's names.
+template <class T, std::size_t N>
+bool parse_name(std::string_view typed, const Named<T> (&names)[N], T& out) {
+  for (const Named<T>& n : names) {
+    if (same_name(typed, n.name)) {
+      out = n.value;
       return true;
     }
   }
   return false;
 }
 
-bool parse_choice(const char* value, DisplayChoice& out) {
-  return parse_name<DisplayChoice>(value,
-                                   {{"auto", DisplayChoice::automatic},
-                                    {"terminal", DisplayChoice::terminal},
-                                    {"window", DisplayChoice::window},
-                                    {"headless", DisplayChoice::headless}},
-                                   out);
-}
-
-bool parse_picture(const char* value, PictureChoice& out) {
-  return parse_name<PictureChoice>(value,
-                                   {{"auto", PictureChoice::automatic},
-                                    {"symbols", PictureChoice::symbols},
-                                    {"sixel", PictureChoice::sixel},
-                                    {"kitty", PictureChoice::kitty}},
-                                   out);
-}
-
-bool parse_yes_no(const char* value, bool& out) {
-  return parse_name<bool>(value, {{"yes", true}, {"no", false}}, out);
-}
-
-bool parse_adapter(const char* value, Adapter& out) {
+bool parse_adapter(std::string_view value, Adapter& out) {
   for (Adapter a : {Adapter::cga, Adapter::mcga, Adapter::ega, Adapter::ega64, Adapter::egamono,
                     Adapter::herc, Adapter::att400, Adapter::vga, Adapter::pc3270, Adapter::mda,
                     Adapter::none}) {
@@ -80,7 +75,7 @@ bool parse_adapter(const char* value, Adapter& out) {
   return false;
 }
 
-bool parse_phosphor(const char* value, Phosphor& out) {
+bool parse_phosphor(std::string_view value, Phosphor& out) {
   for (Phosphor p : {Phosphor::green, Phosphor::amber, Phosphor::white}) {
     if (same_name(value, phosphor_name(p))) {
       out = p;
@@ -89,6 +84,76 @@ bool parse_phosphor(const char* value, Phosphor& out) {
   }
   return false;
 }
+
+// A path: every value is one (whether it can be used is found out when used).
+template <std::string Settings::*field>
+bool take_path(std::string_view value, Settings& s) {
+  s.*field = value;
+  return true;
+}
+
+// One setting: its variable, how a set value is taken into the settings
+// (false: the value is not valid) and what it takes, for the message.
+struct SettingRow {
+  const char* name;
+  bool (*take)(std::string_view value, Settings& s);
+  const char* takes;
+};
+
+// Every setting, in the order read (the first bad value is the one told).
+constexpr SettingRow kSettingRows[] = {
+    {"DOSPC_DISPLAY",
+     [](std::string_view v, Settings& s) { return parse_name(v, kDisplays, s.display); },
+     "auto, terminal, window or headless"},
+    {"DOSPC_ADAPTER", [](std::string_view v, Settings& s) { return parse_adapter(v, s.adapter); },
+     "cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270, mda or none"},
+    {"DOSPC_MOUSE",
+     [](std::string_view v, Settings& s) { return parse_name(v, kMice, s.mouse_present); },
+     "present or none"},
+    {"DOSPC_HEAP",
+     [](std::string_view v, Settings& s) { return parse_number<uint32_t>(v, s.heap, 0, 655360); },
+     "a number of bytes from 0 to 655360"},
+    {"DOSPC_DISKS",
+     [](std::string_view v, Settings& s) {
+       s.disks = parse_disks(std::string(v));
+       return s.disks.has_value();
+     },
+     "a count from 0 to 255, or a comma list of cylinders/heads/sectors such as "
+     "1024/16/63,615/4/17 (cylinders 1-1024, heads 1-255, sectors 1-63)"},
+    {"DOSPC_PRINTER",
+     [](std::string_view v, Settings& s) {
+       s.printer = v;
+       return v != "|";  // a command without a command
+     },
+     "a file or device path, or |command"},
+    {"DOSPC_INPUT", take_path<&Settings::input>, "a path"},
+    {"DOSPC_SNAPSHOT", take_path<&Settings::snapshot>, "a path"},
+    {"DOSPC_TRACE", take_path<&Settings::trace>, "a path"},
+    {"DOSPC_SCALE",
+     [](std::string_view v, Settings& s) { return parse_number<int>(v, s.scale, 1, 16); },
+     "a whole magnification from 1 to 16"},
+    {"DOSPC_PHOSPHOR",
+     [](std::string_view v, Settings& s) { return parse_phosphor(v, s.phosphor); },
+     "green, amber or white"},
+    {"DOSPC_TEXT_PNG",
+     [](std::string_view v, Settings& s) { return parse_name(v, kYesNo, s.text_png); },
+     "yes or no"},
+    {"DOSPC_WINDOW_KEEP",
+     [](std::string_view v, Settings& s) { return parse_name(v, kYesNo, s.window_keep); },
+     "yes or no"},
+    {"DOSPC_PICTURE",
+     [](std::string_view v, Settings& s) { return parse_name(v, kPictures, s.picture); },
+     "auto, symbols, sixel or kitty"},
+};
+
+// The header's list of names is this table's, in its order.
+constexpr bool names_match_rows() {
+  if (std::size(kSettingRows) != kSettingNames.size()) return false;
+  for (std::size_t i = 0; i < kSettingNames.size(); ++i)
+    if (std::string_view(kSettingRows[i].name) != kSettingNames[i]) return false;
+  return true;
+}
+static_assert(names_match_rows(), "kSettingNames must list kSettingRows' names in order");
 
 }  // namespace
 
@@ -149,50 +214,14 @@ std::vector<DiskGeometry> host_disks() {
 std::optional<Settings> read_settings(const std::function<const char*(const char*)>& getenv,
                                       std::string& error) {
   Settings s;
-  // The value of a setting, nullptr where it is unset or empty; bad() names
-  // the setting read last.
-  const char* name = nullptr;
-  auto get = [&](const char* setting) -> const char* {
-    name = setting;
-    const char* v = getenv(setting);
-    return v && *v ? v : nullptr;
-  };
-  auto bad = [&](const char* value, const char* takes) {
-    error = std::string(name) + "=" + printable(value) + " is not valid; it takes " + takes;
-    return std::nullopt;
-  };
-  if (const char* v = get("DOSPC_DISPLAY"); v && !parse_choice(v, s.display))
-    return bad(v, "auto, terminal, window or headless");
-  if (const char* v = get("DOSPC_ADAPTER"); v && !parse_adapter(v, s.adapter))
-    return bad(v, "cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270, mda or none");
-  if (const char* v = get("DOSPC_MOUSE");
-      v && !parse_name<bool>(v, {{"present", true}, {"none", false}}, s.mouse_present))
-    return bad(v, "present or none");
-  if (const char* v = get("DOSPC_HEAP"); v && !parse_number<uint32_t>(v, s.heap, 0, 655360))
-    return bad(v, "a number of bytes from 0 to 655360");
-  if (const char* v = get("DOSPC_DISKS")) {
-    s.disks = parse_disks(v);
-    if (!s.disks)
-      return bad(v, "a count from 0 to 255, or a comma list of cylinders/heads/sectors such as "
-                    "1024/16/63,615/4/17 (cylinders 1-1024, heads 1-255, sectors 1-63)");
+  for (const SettingRow& row : kSettingRows) {
+    const char* v = getenv(row.name);
+    if (!v || !*v) continue;  // unset or empty: the default
+    if (!row.take(v, s)) {
+      error = std::string(row.name) + "=" + printable(v) + " is not valid; it takes " + row.takes;
+      return std::nullopt;
+    }
   }
-  if (const char* v = get("DOSPC_PRINTER")) {
-    s.printer = v;
-    if (s.printer == "|") return bad(v, "a file or device path, or |command");
-  }
-  if (const char* v = get("DOSPC_INPUT")) s.input = v;
-  if (const char* v = get("DOSPC_SNAPSHOT")) s.snapshot = v;
-  if (const char* v = get("DOSPC_TRACE")) s.trace = v;
-  if (const char* v = get("DOSPC_SCALE"); v && !parse_number<int>(v, s.scale, 1, 16))
-    return bad(v, "a whole magnification from 1 to 16");
-  if (const char* v = get("DOSPC_PHOSPHOR"); v && !parse_phosphor(v, s.phosphor))
-    return bad(v, "green, amber or white");
-  if (const char* v = get("DOSPC_TEXT_PNG"); v && !parse_yes_no(v, s.text_png))
-    return bad(v, "yes or no");
-  if (const char* v = get("DOSPC_WINDOW_KEEP"); v && !parse_yes_no(v, s.window_keep))
-    return bad(v, "yes or no");
-  if (const char* v = get("DOSPC_PICTURE"); v && !parse_picture(v, s.picture))
-    return bad(v, "auto, symbols, sixel or kitty");
   return s;
 }
 

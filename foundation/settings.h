@@ -32,22 +32,23 @@ struct Settings {
   int scale = 0;         // window magnification; 0: fitted to the display
   Phosphor phosphor = Phosphor::green;  // the monochrome monitor's colour
   bool text_png = false;  // headless snapshots draw the text screen into NAME.png
-  bool window_keep = false;
-  PictureChoice picture = PictureChoice::automatic;  // the window stays open on the last screen after the end
+  bool window_keep = false;  // the window stays open on the last screen after the end
+  PictureChoice picture = PictureChoice::automatic;
 };
 
 // The names of all settings, in the order read_settings reads them (the
-// first bad value is the one reported). Tests and tools that set or clear
-// the settings take them from here.
+// first bad value is the one reported; settings.cpp checks that its table
+// agrees). Tests and tools that set or clear the settings take them from here.
 inline constexpr std::array<const char*, 14> kSettingNames = {
     "DOSPC_DISPLAY", "DOSPC_ADAPTER",  "DOSPC_MOUSE",    "DOSPC_HEAP",     "DOSPC_DISKS",
     "DOSPC_PRINTER", "DOSPC_INPUT",    "DOSPC_SNAPSHOT", "DOSPC_TRACE",    "DOSPC_SCALE",
     "DOSPC_PHOSPHOR", "DOSPC_TEXT_PNG", "DOSPC_WINDOW_KEEP", "DOSPC_PICTURE"};
 
-// Reads the settings through getenv (a parameter so tests can pass a map).
-// Names (vga, headless, none, ...) are taken in any case. On a bad value
-// returns nullopt and sets error to a message naming the variable and the
-// values it takes.
+// Reads the settings through getenv: the process environment's, or any
+// lookup of names to values (a map in tests, a page's query), which returns
+// nullptr for a name not given. Names (vga, headless, none, ...) are taken
+// in any case. On a bad value returns nullopt and sets error to a message
+// naming the variable and the values it takes.
 std::optional<Settings> read_settings(const std::function<const char*(const char*)>& getenv,
                                       std::string& error);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -116,6 +117,31 @@ TEST(Settings, BadValuesNameTheVariable) {
     EXPECT_NE(error.find(name), std::string::npos) << error;
     EXPECT_NE(error.find("it takes"), std::string::npos) << error;
     for (char c : error) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << error;  // shown escaped
+  }
+}
+
+// The message's list of values and the values taken come from different
+// places of each setting's row: every value a message names must be taken.
+TEST(Settings, EveryValueTheMessageNamesIsTaken) {
+  for (const char* name : kSettingNames) {
+    SCOPED_TRACE(name);
+    std::string error;
+    if (read({{name, "?"}}, error)) continue;  // a path: every value is one
+    std::string takes = error.substr(error.find("it takes ") + 9);
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at <= takes.size();) {
+      std::size_t comma = takes.find(", ", at), orr = takes.find(" or ", at);
+      std::size_t end = std::min(comma, orr);
+      words.push_back(takes.substr(at, end - at));
+      at = end == std::string::npos ? end : end + (end == comma ? 2 : 4);
+    }
+    bool word_list = std::all_of(words.begin(), words.end(), [](const std::string& w) {
+      return !w.empty() &&
+             w.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") == std::string::npos;
+    });
+    if (!word_list) continue;  // a number or a disk list, described in words
+    for (const std::string& word : words)
+      EXPECT_TRUE(read({{name, word}}, error)) << word << ": " << error;
   }
 }
 

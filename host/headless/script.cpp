@@ -92,92 +92,138 @@ std::optional<MouseButton> parse_button(std::string_view word) {
   return std::nullopt;
 }
 
+using Kind = ScriptEvent::Kind;
+
+// Each command's parser gets the text after the command word: one blank
+// after the word and the line end removed, nothing else (type keeps its
+// blanks). On a bad line it returns nullopt and says why in error.
+using CommandParser = std::optional<ScriptEvent> (*)(std::string_view args, std::string& error);
+
+std::optional<ScriptEvent> parse_type(std::string_view text, std::string& error) {
+  auto keys = typed_keys(text, error);
+  if (!keys) return std::nullopt;
+  ScriptEvent ev;
+  ev.keys = std::move(*keys);
+  return ev;
+}
+
+std::optional<ScriptEvent> parse_key(std::string_view args, std::string& error) {
+  std::string_view name = trim(args);
+  ScriptEvent ev;
+  if (name == "Ctrl-Break") {  // the keyboard interrupt, no buffered key
+    ev.kind = Kind::ctrl_break;
+    return ev;
+  }
+  if (auto key = bios_key_for_name(name)) {
+    ev.keys = {*key};
+    return ev;
+  }
+  auto [ch, len] = decode_utf8(name);
+  std::optional<uint8_t> b = len == name.size() && len > 0 ? unicode_to_cp437(ch) : std::nullopt;
+  if (!b) {
+    error = "unknown key \"" + printable(name) +
+            "\" (Enter, Esc, Backspace, Tab, F1..F10, Up, Down, Left, Right, Home, End, PgUp, "
+            "PgDn, Ins, Del, Ctrl-Break or one character)";
+    return std::nullopt;
+  }
+  ev.keys = {bios_key_for_char(*b)};
+  return ev;
+}
+
+std::optional<ScriptEvent> parse_mouse_move(std::string_view args, std::string& error) {
+  ScriptEvent ev;
+  ev.kind = Kind::mouse_move;
+  if (!parse_int(first_word(args), ev.x) || !parse_int(first_word(args), ev.y) ||
+      !trim(args).empty() || ev.x < 0 || ev.y < 0) {
+    error = "mouse move takes two pixel coordinates X Y";
+    return std::nullopt;
+  }
+  return ev;
+}
+
+std::optional<ScriptEvent> parse_mouse(std::string_view args, std::string& error) {
+  struct Action {
+    std::string_view name;
+    Kind kind;
+  };
+  static constexpr Action kButtonActions[] = {
+      {"down", Kind::mouse_down}, {"up", Kind::mouse_up}, {"click", Kind::mouse_click}};
+  std::string_view what = first_word(args);
+  if (what == "move") return parse_mouse_move(args, error);
+  const Action* action = std::find_if(std::begin(kButtonActions), std::end(kButtonActions),
+                                      [&](const Action& a) { return a.name == what; });
+  std::optional<MouseButton> button = parse_button(first_word(args));
+  if (action == std::end(kButtonActions) || !button || !trim(args).empty()) {
+    error = "mouse takes move X Y, or down, up or click with left or right";
+    return std::nullopt;
+  }
+  ScriptEvent ev;
+  ev.kind = action->kind;
+  ev.button = *button;
+  return ev;
+}
+
+std::optional<ScriptEvent> parse_wait(std::string_view args, std::string& error) {
+  int ms = 0;
+  if (!parse_int(first_word(args), ms) || ms < 0 || !trim(args).empty()) {
+    error = "wait takes a number of milliseconds";
+    return std::nullopt;
+  }
+  ScriptEvent ev;
+  ev.kind = Kind::wait;
+  ev.ms = static_cast<uint32_t>(ms);
+  return ev;
+}
+
+std::optional<ScriptEvent> parse_snap(std::string_view args, std::string& error) {
+  std::string_view name = trim(args);
+  if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..") {
+    error = "snap takes a name without a slash";
+    return std::nullopt;
+  }
+  ScriptEvent ev;
+  ev.kind = Kind::snap;
+  ev.name = std::string(name);
+  return ev;
+}
+
+struct Command {
+  std::string_view name;
+  CommandParser parse;
+};
+
+constexpr Command kCommands[] = {{"type", parse_type},   {"key", parse_key},
+                                 {"mouse", parse_mouse}, {"wait", parse_wait},
+                                 {"snap", parse_snap}};
+
+// The command names for a message: "type, key, mouse, wait or snap".
+std::string command_names() {
+  std::string names;
+  for (std::size_t i = 0; i < std::size(kCommands); ++i) {
+    if (i > 0) names += i + 1 == std::size(kCommands) ? " or " : ", ";
+    names += kCommands[i].name;
+  }
+  return names;
+}
+
 }  // namespace
 
 std::optional<std::vector<ScriptEvent>> parse_script_line(std::string_view line, std::string& error) {
   error = byte_fault(line);
   if (!error.empty()) return std::nullopt;
-  std::string_view rest = line;
-  while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) rest.remove_suffix(1);
-  std::string_view trimmed = trim(rest);
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  std::string_view trimmed = trim(line);
   if (trimmed.empty() || trimmed.front() == '#') return std::vector<ScriptEvent>{};
-  std::string_view command = first_word(rest);
-  ScriptEvent ev;
-  if (command == "type") {
-    // The text runs to the line end; only the one blank after "type" goes.
-    std::string_view text = line.substr(line.find("type") + 4);
-    if (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
-    auto keys = typed_keys(text, error);
-    if (!keys) return std::nullopt;
-    ev.keys = std::move(*keys);
-    return std::vector<ScriptEvent>{ev};
+  std::string_view word = trimmed.substr(0, trimmed.find_first_of(" \t"));
+  std::string_view args = line.substr(line.find(word) + word.size());
+  if (!args.empty()) args.remove_prefix(1);  // the blank after the command
+  for (const Command& command : kCommands) {
+    if (command.name != word) continue;
+    std::optional<ScriptEvent> ev = command.parse(args, error);
+    if (!ev) return std::nullopt;
+    return std::vector<ScriptEvent>{std::move(*ev)};
   }
-  if (command == "key") {
-    std::string_view name = trim(rest);
-    if (name == "Ctrl-Break") {
-      ev.kind = ScriptEvent::Kind::ctrl_break;
-      return std::vector<ScriptEvent>{ev};
-    }
-    if (auto key = bios_key_for_name(name)) {
-      ev.keys = {*key};
-      return std::vector<ScriptEvent>{ev};
-    }
-    auto [ch, len] = decode_utf8(name);
-    std::optional<uint8_t> b = len == name.size() && len > 0 ? unicode_to_cp437(ch) : std::nullopt;
-    if (!b) {
-      error = "unknown key \"" + printable(name) +
-              "\" (Enter, Esc, Backspace, Tab, F1..F10, Up, Down, Left, Right, Home, End, PgUp, "
-              "PgDn, Ins, Del, Ctrl-Break or one character)";
-      return std::nullopt;
-    }
-    ev.keys = {bios_key_for_char(*b)};
-    return std::vector<ScriptEvent>{ev};
-  }
-  if (command == "mouse") {
-    std::string_view what = first_word(rest);
-    if (what == "move") {
-      ev.kind = ScriptEvent::Kind::mouse_move;
-      if (!parse_int(first_word(rest), ev.x) || !parse_int(first_word(rest), ev.y) ||
-          !trim(rest).empty() || ev.x < 0 || ev.y < 0) {
-        error = "mouse move takes two pixel coordinates X Y";
-        return std::nullopt;
-      }
-      return std::vector<ScriptEvent>{ev};
-    }
-    std::optional<MouseButton> button = parse_button(first_word(rest));
-    if (!button || !trim(rest).empty() || (what != "down" && what != "up" && what != "click")) {
-      error = "mouse takes move X Y, or down, up or click with left or right";
-      return std::nullopt;
-    }
-    ev.button = *button;
-    ev.kind = what == "down" ? ScriptEvent::Kind::mouse_down
-              : what == "up" ? ScriptEvent::Kind::mouse_up
-                             : ScriptEvent::Kind::mouse_click;
-    return std::vector<ScriptEvent>{ev};
-  }
-  if (command == "wait") {
-    int ms = 0;
-    if (!parse_int(first_word(rest), ms) || ms < 0 || !trim(rest).empty()) {
-      error = "wait takes a number of milliseconds";
-      return std::nullopt;
-    }
-    ev.kind = ScriptEvent::Kind::wait;
-    ev.ms = static_cast<uint32_t>(ms);
-    return std::vector<ScriptEvent>{ev};
-  }
-  if (command == "snap") {
-    std::string_view name = trim(rest);
-    if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..") {
-      error = "snap takes a name without a slash";
-      return std::nullopt;
-    }
-    ev.kind = ScriptEvent::Kind::snap;
-    ev.name = std::string(name);
-    return std::vector<ScriptEvent>{ev};
-  }
-  error = "unknown command \"" + printable(command) +
-          "\" (type, key, mouse, wait or snap)";
+  error = "unknown command \"" + printable(word) + "\" (" + command_names() + ")";
   return std::nullopt;
 }
 
