@@ -3,6 +3,7 @@
 // sixel images.
 #include <chafa.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "host/cp437.h"
@@ -12,6 +13,26 @@ namespace dospc {
 namespace {
 
 constexpr int kCellSamples = 8;  // chafa's symbols are 8 x 8 samples
+constexpr int kSixelBand = 6;    // a sixel is a column of six pixels
+
+// Hands chafa the picture. Chafa 1.12 (Debian 12) shears a picture whose
+// rows are not a whole number of 4 bytes long, each row shifted further than
+// the one above: rows of 3 bytes a pixel are padded to 4-byte multiples.
+void draw_pixels(ChafaCanvas* canvas, const RgbPicture& p) {
+  const std::size_t row = static_cast<std::size_t>(p.width) * 3;
+  const std::size_t stride = (row + 3) / 4 * 4;
+  if (stride == row) {
+    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, p.rgb.data(), p.width, p.height,
+                                 static_cast<gint>(stride));
+    return;
+  }
+  std::vector<uint8_t> padded(stride * static_cast<std::size_t>(p.height));
+  for (int y = 0; y < p.height; ++y)
+    std::copy_n(p.rgb.begin() + static_cast<std::ptrdiff_t>(row * y), row,
+                padded.begin() + static_cast<std::ptrdiff_t>(stride * y));
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, padded.data(), p.width, p.height,
+                               static_cast<gint>(stride));
+}
 
 void append_color(std::string& out, int layer, int rgb) {  // layer 38 fg, 48 bg
   if (rgb < 0) rgb = 0;  // no colour (transparent): black, as the screen around it
@@ -51,8 +72,7 @@ class ChafaRenderer : public PictureRenderer {
     RgbPicture p = scale_keeping_lines(v, size.cols * kCellSamples, size.rows * kCellSamples, 1);
     if (p.rgb.empty()) return lines;
     ChafaCanvas* canvas = canvas_for(size);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, p.rgb.data(), p.width, p.height,
-                                 p.width * 3);
+    draw_pixels(canvas, p);
     for (int y = 0; y < size.rows; ++y) lines.push_back(line(canvas, p, y, size.cols));
     return lines;
   }
@@ -130,11 +150,13 @@ class SixelRenderer : public PictureRenderer {
   SixelRenderer& operator=(const SixelRenderer&) = delete;
 
   std::vector<std::string> render(const Video& v, CellSize size) override {
-    RgbPicture p = scale_keeping_lines(v, size.cols * cell_.width, size.rows * cell_.height, 0);
+    // Chafa makes the image whole bands of six rows high, scaling a picture
+    // of any other height (and blurring its one-pixel lines) to that.
+    const int height = size.rows * cell_.height / kSixelBand * kSixelBand;
+    RgbPicture p = scale_keeping_lines(v, size.cols * cell_.width, height, 0);
     if (p.rgb.empty()) return {};
     ChafaCanvas* canvas = canvas_for(size);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, p.rgb.data(), p.width, p.height,
-                                 p.width * 3);
+    draw_pixels(canvas, p);
     GString* printed = chafa_canvas_print(canvas, term_);
     std::string out(printed->str, printed->len);
     g_string_free(printed, TRUE);
