@@ -25,8 +25,11 @@ const char* const kUsage =
     "\n"
     "Options:\n"
     "  -o, --output PATTERN  name the pages PATTERN-1.png, PATTERN-2.png, ...; a folder\n"
-    "                        (existing, or ending in /) gets page-1.png, ... (default: page);\n"
+    "                        (existing, or ending in /) gets NAME-1.png, ... in it;\n"
     "                        %d in PATTERN stands for the page number: pic%d gives pic1.png\n"
+    "                        (default: NAME-1.png, ... in the current folder, where NAME is\n"
+    "                        FILE's name without its extension: out.prn gives out-1.png;\n"
+    "                        page-1.png, ... for standard input)\n"
     "  -w, --width INCHES    paper width (default 8.5)\n"
     "  -l, --length INCHES   paper length (default 11); a page holding dots further down\n"
     "                        grows to hold them\n"
@@ -50,7 +53,7 @@ const char* const kUsage =
 
 struct Args {
   std::string input = "-";
-  std::string output = "page";
+  std::string output;  // empty: the pages named after the input
   bool have_input = false;
   prnview::RenderOptions render;
   prnview::ImageOptions image;
@@ -178,11 +181,23 @@ class Output {
   int error_ = 0;
 };
 
-std::string page_path(const std::string& pattern, int number) {
+// What the pages are called when no pattern names them: the input's file
+// name without its folder and extension (out.prn: out), "page" for
+// standard input, so that two inputs rendered in one folder keep their pages
+// apart.
+std::string default_page_name(const std::string& input) {
+  std::string stem = std::filesystem::path(input).stem().string();
+  return input == "-" || stem.empty() ? "page" : stem;
+}
+
+std::string page_path(const Args& args, int number) {
+  const std::string& pattern = args.output;
+  std::string name = default_page_name(args.input) + "-" + std::to_string(number) + ".png";
+  if (pattern.empty()) return name;
   std::error_code ec;
   if (pattern.ends_with('/')) std::filesystem::create_directories(pattern, ec);
   if (pattern.ends_with('/') || std::filesystem::is_directory(pattern, ec))
-    return (std::filesystem::path(pattern) / ("page-" + std::to_string(number) + ".png")).string();
+    return (std::filesystem::path(pattern) / name).string();
   if (std::size_t at = pattern.find("%d"); at != std::string::npos)
     return pattern.substr(0, at) + std::to_string(number) + pattern.substr(at + 2) + ".png";
   return pattern + "-" + std::to_string(number) + ".png";
@@ -198,7 +213,7 @@ class PageWriter {
       out_.line(std::to_string(page.dots_set()));
       return;
     }
-    std::string path = page_path(args_.output, page.number), error;
+    std::string path = page_path(args_, page.number), error;
     if (!prnview::write_page_png(page, args_.image, path, error)) {
       std::fprintf(stderr, "prnview: cannot write %s: %s\n", path.c_str(), error.c_str());
       failed = true;

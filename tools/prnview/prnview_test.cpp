@@ -277,6 +277,33 @@ TEST(Prnview, ToolWritesPagesAndCounts) {
             std::make_pair(1, std::string("prnview: cannot read missing-file: No such file or directory\n")));
 }
 
+// Two inputs rendered in one folder keep their pages apart: each page is
+// named after its input, standard input's "page".
+TEST(Prnview, ToolNamesPagesAfterItsInput) {
+  Tool tool;
+  Bytes two_pages = {27, '*', 39, 1, 0, 0x80, 0, 0, 12, 27, '*', 39, 1, 0, 0xc0, 0, 0, 12};
+  std::filesystem::create_directory(tool.dir + "/in");
+  tool.write("out.prn", two_pages);
+  tool.write("in/BILD.PRT", {27, '*', 39, 1, 0, 0xe0, 0, 0, 12});
+  struct Case {
+    const char* args;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"out.prn", "out-1.png: 1530 x 1980 dots, 1 dots set\nout-2.png: 1530 x 1980 dots, 2 dots set\n"},
+      {"in/BILD.PRT", "BILD-1.png: 1530 x 1980 dots, 3 dots set\n"},
+      {"< in/BILD.PRT", "page-1.png: 1530 x 1980 dots, 3 dots set\n"},
+      {"-o pages/ out.prn", "pages/out-1.png: 1530 x 1980 dots, 1 dots set\n"
+                            "pages/out-2.png: 1530 x 1980 dots, 2 dots set\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(tool.run(c.args), std::make_pair(0, std::string(c.output)));
+  }
+  for (const char* page : {"out-1.png", "out-2.png", "BILD-1.png", "page-1.png", "pages/out-2.png"})
+    EXPECT_TRUE(std::filesystem::exists(tool.dir + "/" + page)) << page;
+}
+
 TEST(Prnview, ToolTellsWhatItCouldNotDo) {
   Tool tool;
   Bytes page = {27, '*', 39, 1, 0, 0x80, 0, 0, 12};
