@@ -1,13 +1,11 @@
 #include "host/snapshot.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "host/cp437.h"
 #include "host/printable.h"
 #include "host/text_render.h"
+#include "output/whole_file.h"
 
 namespace dospc {
 namespace {
@@ -15,17 +13,11 @@ namespace {
 const char kHex[] = "0123456789ABCDEF";
 
 // Writes data as the whole file. Returns the system's reason on failure
-// (also one that shows only when the file is closed), else empty.
+// (also one that shows only when the file is closed), else empty; an
+// earlier file of that name then stays.
 std::string write_file(const std::string& path, const std::string& data) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return std::strerror(errno);
-  bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-  int error = errno;
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  return written ? std::string() : std::strerror(error);
+  std::string why;
+  return write_whole_file(path, data, why) ? std::string() : why;
 }
 
 // The text screen as NAME.png shows it: what a person sees between blinks.

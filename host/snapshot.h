@@ -23,7 +23,8 @@ bool write_framebuffer_png(const Video& video, const std::string& path, std::str
 // sets *why (when given) to the reason.
 bool write_frame_png(const Frame& frame, const std::string& path, std::string* why = nullptr);
 
-// Writes the snapshot files NAME.* into dir, each checked up to its close.
+// Writes the snapshot files NAME.* into dir, each whole or not at all: a
+// file that fails keeps the earlier snapshot's file of that name.
 // NAME.png shows the graphics screen whenever graphics has been on; with
 // screen_png it shows the screen as it is shown now: the text screen, drawn
 // with the adapter's font and monitor (blinking characters and the cursor in

@@ -335,6 +335,38 @@ TEST(Prnview, ToolTellsWhatItCouldNotDo) {
             std::make_pair(0, std::string("prnview: offset 0: control code 00h not understood (1000000 times)\n")));
 }
 
+// A page that cannot be written whole is named with the system's reason,
+// and an earlier page of that name stays as it was.
+TEST(Prnview, ToolKeepsTheEarlierPageWhenAWriteFails) {
+  Tool tool;
+  Bytes noisy;  // twenty passes of dots that compress badly
+  uint32_t seed = 7;
+  for (int pass = 0; pass < 20; ++pass) {
+    noisy.insert(noisy.end(), {27, '*', 39, 160, 5});
+    for (int i = 0; i < 1440 * 3; ++i) noisy.push_back(static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16));
+    noisy.insert(noisy.end(), {13, 10});
+  }
+  tool.write("noisy", noisy);
+  ASSERT_EQ(tool.run("noisy").first, 0);
+  std::string earlier = dospc::testing::read_file(tool.dir + "/noisy-1.png");
+  std::filesystem::create_symlink("/dev/full", tool.dir + "/full-1.png");
+  struct Case {
+    const char* before;
+    const char* args;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"trap '' XFSZ; ulimit -f 8; ", "noisy", "prnview: cannot write noisy-1.png: File too large\n"},
+      {"", "-o full noisy", "prnview: cannot write full-1.png: No space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(tool.run(c.args, c.before), std::make_pair(1, std::string(c.output)));
+  }
+  EXPECT_EQ(dospc::testing::read_file(tool.dir + "/noisy-1.png"), earlier);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tool.dir), {}), 3) << "no temporary left";
+}
+
 TEST(Prnview, ToolWithoutInputAtATerminalShowsUsage) {
   Tool tool;
   int master = ::posix_openpt(O_RDWR | O_NOCTTY);
