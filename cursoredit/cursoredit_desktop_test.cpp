@@ -188,6 +188,7 @@ class TerminalCursoredit {
         << "echo PROMPT\n"
         << "exec sleep 60\n";
     tmux_.emplace(100, 31, "sh '" + dir + "/run.sh'");
+    title_ = tmux_->format("#{pane_title}");
   }
 
   TmuxSession& tmux() { return *tmux_; }
@@ -232,11 +233,15 @@ class TerminalCursoredit {
     EXPECT_FALSE(before.empty());
     EXPECT_EQ(before, dospc::testing::read_file(dir_ + "/stty.after"));
     EXPECT_EQ(tmux_->format("#{mouse_any_flag}#{mouse_sgr_flag}#{mouse_all_flag}"), "000");
+    // Asking the terminal about pictures left no text behind: tmux takes
+    // an APC string it does not know as the pane's title.
+    EXPECT_EQ(title_, tmux_->format("#{pane_title}"));
   }
 
  private:
   std::string dir_;
   std::optional<TmuxSession> tmux_;
+  std::string title_;  // the pane's title before the program
 };
 
 TEST(CursoreditDesktop, MouseReportsTypedIntoATerminal) {

@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <vector>
@@ -12,9 +14,13 @@
 namespace dospc {
 namespace {
 
-// Kitty's query (a 1 x 1 image it is asked to check, not to keep), the cell
-// size request (CSI 16 t) and DA1.
-constexpr std::string_view kQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
+// The cell size request (CSI 16 t), XTVERSION (CSI > q) and DA1.
+constexpr std::string_view kQuery = "\x1b[16t\x1b[>0q\x1b[c";
+// Kitty's query (a 1 x 1 image it is asked to check, not to keep) and DA1.
+constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
+// The names, as terminals give them to XTVERSION, of those that take
+// kitty's pictures.
+constexpr std::string_view kKittyTerminals[] = {"kitty", "WezTerm", "ghostty", "Konsole"};
 // An answer longer than this is no answer of ours.
 constexpr std::size_t kMaxAnswer = 256;
 
@@ -32,10 +38,21 @@ std::vector<int> parameters(std::string_view text) {
 
 std::string_view terminal_graphics_query() { return kQuery; }
 
+std::string_view kitty_graphics_query() { return kKittyQuery; }
+
+bool takes_kitty_graphics(std::string_view name) {
+  for (std::string_view kitty : kKittyTerminals)
+    if (name.size() >= kitty.size() &&
+        std::equal(kitty.begin(), kitty.end(), name.begin(),
+                   [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); }))
+      return true;
+  return false;
+}
+
 std::size_t TerminalReplyReader::answer_length() const {
   if (held_.empty() || held_[0] != '\x1b') return 0;
   if (held_.size() < 2) return std::string::npos;
-  if (held_[1] == '_') {  // APC ... ST: kitty's answer
+  if (held_[1] == '_' || held_[1] == 'P') {  // APC ... ST: kitty's answer; DCS ... ST: the name
     std::size_t st = held_.find("\x1b\\", 2);
     if (st != std::string::npos) return st + 2;
     return held_.size() < kMaxAnswer ? std::string::npos : 0;
@@ -54,6 +71,10 @@ std::size_t TerminalReplyReader::answer_length() const {
 void TerminalReplyReader::take_answer(std::string_view a) {
   if (a[1] == '_') {
     if (a.find(";OK") != std::string_view::npos) graphics_.kitty = true;
+    return;
+  }
+  if (a[1] == 'P') {
+    if (a.starts_with("\x1bP>|")) graphics_.name = a.substr(4, a.size() - 6);
     return;
   }
   std::vector<int> p = parameters(a.substr(2, a.size() - 3));
@@ -89,9 +110,14 @@ void TerminalReplyReader::flush(std::string& typed) {
   held_.clear();
 }
 
-TerminalGraphics query_terminal_graphics(int in_fd, int out_fd, int timeout_ms, std::string& typed) {
+namespace {
+
+// Writes query to out_fd and reads the answers from in_fd until the DA1
+// answer or timeout_ms.
+TerminalGraphics ask(int in_fd, int out_fd, std::string_view query, int timeout_ms,
+                     std::string& typed) {
   using Clock = std::chrono::steady_clock;
-  if (write_all(out_fd, kQuery) < kQuery.size()) return {};
+  if (write_all(out_fd, query) < query.size()) return {};
   TerminalReplyReader reader;
   const auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!reader.done()) {
@@ -107,6 +133,15 @@ TerminalGraphics query_terminal_graphics(int in_fd, int out_fd, int timeout_ms, 
   }
   reader.flush(typed);
   return reader.graphics();
+}
+
+}  // namespace
+
+TerminalGraphics query_terminal_graphics(int in_fd, int out_fd, int timeout_ms, std::string& typed) {
+  TerminalGraphics g = ask(in_fd, out_fd, kQuery, timeout_ms, typed);
+  if (g.answered && takes_kitty_graphics(g.name))
+    g.kitty = ask(in_fd, out_fd, kKittyQuery, timeout_ms, typed).kitty;
+  return g;
 }
 
 PictureProtocol choose_protocol(const TerminalGraphics& g) {

@@ -4,6 +4,11 @@
 // cell in pixels. Every terminal of the VT100 line answers DA1, and answers
 // in order, so its answer ends the wait; a terminal that answers nothing
 // costs one timeout, never a hang.
+//
+// Kitty's query is an APC string, which a terminal that does not know it
+// may take as text (tmux makes it the pane's title), so it is sent only to
+// a terminal whose name (its answer to XTVERSION, asked first) says that it
+// takes kitty's pictures.
 #pragma once
 
 #include <string>
@@ -18,10 +23,17 @@ struct TerminalGraphics {
   bool sixel = false;
   bool kitty = false;
   PixelSize cell;  // from the cell size report; 0 where not given
+  std::string name;  // the terminal's name and version (XTVERSION); empty where not told
 };
 
-// The bytes that ask: kitty's query, the cell size request, DA1 last.
+// The bytes that ask first, all control sequences that a terminal which
+// does not know them ignores: the cell size request, XTVERSION, DA1 last.
 std::string_view terminal_graphics_query();
+// The bytes that ask a terminal named so: kitty's query, DA1 last.
+std::string_view kitty_graphics_query();
+// Whether a terminal of that name (its answer to XTVERSION) takes kitty's
+// graphics protocol, and so also reads kitty's query as one.
+bool takes_kitty_graphics(std::string_view name);
 
 // Reads the terminal's answers from its input, which may also hold keys
 // typed meanwhile, in pieces of any size.
@@ -47,7 +59,8 @@ class TerminalReplyReader {
 };
 
 // Writes the query to out_fd and reads in_fd until the DA1 answer or
-// timeout_ms. Bytes that were no answer are appended to typed.
+// timeout_ms; then the same with kitty's query where the terminal's name
+// says it takes it. Bytes that were no answer are appended to typed.
 TerminalGraphics query_terminal_graphics(int in_fd, int out_fd, int timeout_ms, std::string& typed);
 
 // The picture protocol for a terminal that answered so: kitty, else sixel

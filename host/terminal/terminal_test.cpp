@@ -167,17 +167,21 @@ TEST(TerminalHost, DrawsTheGraphicsScreenAndReturnsToText) {
 }
 
 // A terminal that says it takes images gets the picture as one, and a key
-// typed while it answered still arrives.
+// typed while it answered still arrives. Only a terminal whose name says it
+// takes kitty's pictures is asked with kitty's query.
 TEST(TerminalHost, TerminalThatTakesImagesGetsThem) {
   struct Case {
     const char* name;
-    const char* answer;
+    std::vector<std::string> answers;  // to the first question, to the second
     const char* image;  // how the picture starts
     const char* erase;  // what removes it on the way back to text
   };
   const Case cases[] = {
-      {"sixel", "\x1b[6;20;10t\x1b[?62;4c", "\x1bP", "\x1b[2J"},
-      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62c", "\x1b_Ga=T,f=100", "\x1b_Ga=d"},
+      {"sixel", {"\x1bP>|XTerm(379)\x1b\\\x1b[6;20;10t\x1b[?62;4c"}, "\x1bP", "\x1b[2J"},
+      {"kitty",
+       {"\x1bP>|kitty(0.26.5)\x1b\\\x1b[?62c", "\x1b_Gi=31;OK\x1b\\\x1b[?62c"},
+       "\x1b_Ga=T,f=100",
+       "\x1b_Ga=d"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,14 +198,21 @@ TEST(TerminalHost, TerminalThatTakesImagesGetsThem) {
     m.video.graphics_on = true;
     ++m.video.generation;
     std::thread terminal([&] {
-      wait_until([&] { return pty.output().find("\x1b[c") != std::string::npos; }, 60s);
-      pty.type(std::string("q") + c.answer);
+      std::size_t from = 0;
+      for (std::size_t i = 0; i < c.answers.size(); ++i) {
+        std::size_t at = std::string::npos;
+        wait_until([&] { return (at = pty.output().find("\x1b[c", from)) != std::string::npos; }, 60s);
+        pty.type((i == 0 ? "q" : "") + c.answers[i]);
+        from = at + 3;
+      }
     });
     host->pump(m);  // the first picture asks the terminal
     terminal.join();
-    std::size_t asked = pty.output().find("\x1b[c");
+    std::size_t asked = pty.output().rfind("\x1b[c");
     ASSERT_NE(std::string::npos, asked);
     EXPECT_NE(std::string::npos, pty.output().find(c.image, asked));
+    const bool kitty_asked = pty.output().find("\x1b_Gi=31") != std::string::npos;
+    EXPECT_EQ(c.answers.size() == 2, kitty_asked);
     host->pump(m);
     EXPECT_EQ(std::optional<uint16_t>(0x1071), m.keyboard.pop());  // q
     m.video.graphics_on = false;
