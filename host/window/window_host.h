@@ -1,6 +1,5 @@
-// The window host and the window view as classes, for the code that builds
-// them (window.cpp) and their tests. Everyone else uses make_window_host
-// and open_window_view.
+// The window host as a class, for the code that builds it and its tests.
+// Everyone else uses make_window_host.
 #pragma once
 
 #include <cstdint>
@@ -11,53 +10,12 @@
 #include "host/host.h"
 #include "host/idle_pacer.h"
 #include "host/window/window.h"
-#include "host/window/window_render.h"
-#include "host/window/window_sdl.h"
+#include "host/window/window_audio.h"
+#include "host/window/window_presenter.h"
+#include "host/window/window_screen.h"
+#include "host/window/window_video.h"
 
 namespace dospc {
-
-// Keeps a window's picture in step with the machine: draws again only when
-// what it shows changed (text or video generation, display mode register,
-// cursor, a blink phase, the mouse pointer), at most about 60 times a
-// second, and less often where drawing is slow. While the mouse driver
-// shows its pointer over the picture, the desktop's own pointer is hidden
-// over the window.
-class ScreenPresenter {
- public:
-  explicit ScreenPresenter(SdlScreen& screen) : screen_(screen) {}
-
-  // Draws if due. force ignores the frame rate limit and redraws even when
-  // nothing changed (after the window was uncovered or resized).
-  void refresh(const Machine& m, bool force);
-  // The picture drawn last: the text screen in the adapter's cells (720 x
-  // 400 on VGA), or the graphics screen in its mode's pixels.
-  const Frame& frame() const { return frame_; }
-  // Whether refresh may have something to do now (cheap: one clock read).
-  bool due() const;
-
- private:
-  struct Shown {
-    bool graphics = false;
-    uint64_t text_generation = 0, video_generation = 0;
-    bool pointer = false;  // the mouse driver shows its pointer over the picture
-    uint64_t pointer_generation = 0;
-    uint8_t mode_register = 0;
-    int cursor_col = 0, cursor_row = 0;
-    BlinkPhase phase;
-    bool operator==(const Shown&) const = default;
-  };
-  Shown wanted(const Machine& m);
-
-  SdlScreen& screen_;
-  Frame frame_;
-  std::optional<Shown> shown_;
-  uint64_t last_draw_ms_ = 0;
-  uint64_t interval_ms_ = kWindowFrameMs;  // the least time between two pictures
-  // Whether the text screen has blinking cells, worked out once per change.
-  uint64_t blink_scan_generation_ = UINT64_MAX;
-  uint8_t blink_scan_mode_ = 0;
-  bool has_blinking_ = false;
-};
 
 class WindowHost : public Host {
  public:

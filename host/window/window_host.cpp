@@ -1,90 +1,22 @@
-// The window host and the window view (SDL2).
-#include <errno.h>
+// The window host (SDL2).
+#include "host/window/window_host.h"
+
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
-#include "host/pointer.h"
-#include "host/snapshot.h"
 #include "host/screen_text.h"
-#include "host/window/window_host.h"
+#include "host/snapshot.h"
+#include "host/window/window_input.h"
 #include "machine/write_all.h"
 
 namespace dospc {
 namespace {
 
-constexpr uint64_t kBlinkMs = 267;        // attribute blink: 16 frames of 60 Hz each phase
-constexpr uint64_t kCursorBlinkMs = 133;  // the cursor blinks twice as fast
 constexpr uint64_t kTitleNoticeMs = 5000;  // how long the title tells of a screenshot
 
-std::string window_title() {
-  const char* name = program_invocation_short_name;
-  return name && *name ? name : "dospc";
-}
-
-bool needs_redraw(const SDL_Event& e) {
-  if (e.type != SDL_WINDOWEVENT) return false;
-  switch (e.window.event) {
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_SIZE_CHANGED: return true;
-    default: return false;
-  }
-}
-
 }  // namespace
-
-// ---- ScreenPresenter ----
-
-ScreenPresenter::Shown ScreenPresenter::wanted(const Machine& m) {
-  Shown s;
-  s.graphics = m.video.graphics_on;
-  if (s.graphics) {
-    s.video_generation = m.video.generation;
-    s.pointer = pointer_shown(m);
-    if (s.pointer) s.pointer_generation = m.mouse_driver.generation();
-    return s;
-  }
-  uint64_t now = SDL_GetTicks64();
-  s.text_generation = m.text.generation;
-  s.mode_register = m.mode_register;
-  s.cursor_col = m.text.cursor_col;
-  s.cursor_row = m.text.cursor_row;
-  if (blink_scan_generation_ != m.text.generation || blink_scan_mode_ != m.mode_register) {
-    has_blinking_ = text_has_blinking_cells(m);
-    blink_scan_generation_ = m.text.generation;
-    blink_scan_mode_ = m.mode_register;
-  }
-  s.phase.blink_visible = !has_blinking_ || (now / kBlinkMs) % 2 == 0;
-  s.phase.cursor_visible = (now / kCursorBlinkMs) % 2 == 0;
-  return s;
-}
-
-bool ScreenPresenter::due() const {
-  return !shown_ || SDL_GetTicks64() - last_draw_ms_ >= interval_ms_;
-}
-
-void ScreenPresenter::refresh(const Machine& m, bool force) {
-  if (!force && !due()) return;
-  Shown want = wanted(m);
-  if (!force && shown_ && *shown_ == want) return;
-  uint64_t start = SDL_GetTicks64();
-  if (want.pointer) render_graphics(m.video, frame_with_pointer(m), frame_);
-  else if (want.graphics) render_graphics(m.video, frame_);
-  else render_text(m, want.phase, frame_);
-  screen_.show_desktop_pointer(!want.pointer);
-  screen_.draw(frame_, !want.graphics);  // text stays crisp
-  shown_ = want;
-  last_draw_ms_ = SDL_GetTicks64();
-  // Where drawing is slow (no graphics card, a remote display), draw less
-  // often, so that a program drawing all the time keeps at least four
-  // fifths of the processor.
-  interval_ms_ = std::max(kWindowFrameMs, 4 * (last_draw_ms_ - start));
-}
-
-// ---- WindowHost ----
 
 WindowHost::WindowHost(WindowOptions options) : options_(std::move(options)) {}
 
@@ -236,72 +168,6 @@ void WindowHost::screenshot(const Machine& m) {
     title_notice(error);
   else
     title_notice("screenshot " + fs::absolute(fs::path(options_.snapshot_dir) / (name + ".png"), ec).string());
-}
-
-// ---- the window view beside a text host ----
-
-namespace {
-
-class WindowView : public GraphicsView {
- public:
-  explicit WindowView(int scale) : scale_(scale) {}
-
-  // Opens the display and the window at once, so that a window that cannot
-  // be made leaves the graphics to the terminal's picture instead of
-  // showing them nowhere. Without a display: false, silently (the usual
-  // case in a terminal); a display without a window: false with the reason.
-  bool open(std::string& why) {
-    if (video_.open(false)) return false;
-    if (!screen_.open(window_title(), scale_, true, why)) {
-      if (why.empty()) why = "the window could not be made";
-      return false;
-    }
-    SDL_StartTextInput();
-    redraw_ = true;
-    return true;
-  }
-
-  void show(const Machine& m) override {
-    if (!screen_.shown()) {
-      screen_.show();
-      redraw_ = true;
-    }
-    presenter_.refresh(m, redraw_);
-    redraw_ = false;
-  }
-
-  void hide() override { screen_.hide(); }
-
-  void pump(Machine& m) override {
-    if (!screen_.is_open()) return;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (needs_redraw(e)) redraw_ = true;
-      // Closing the graphics window asks the program to stop, as Ctrl-Break.
-      if (feed_event(e, m, screen_) == WindowRequest::close) m.keyboard.press_ctrl_break();
-    }
-    if (screen_.shown() && m.video.graphics_on) {
-      presenter_.refresh(m, redraw_);
-      redraw_ = false;
-    }
-  }
-
- private:
-  SdlVideo video_;  // first member: let go of after the window
-  int scale_;
-  SdlScreen screen_;
-  ScreenPresenter presenter_{screen_};
-  bool redraw_ = false;
-};
-
-}  // namespace
-
-std::unique_ptr<GraphicsView> open_window_view(int scale, std::string& why) {
-  auto view = std::make_unique<WindowView>(scale);
-  std::string window_error;
-  if (view->open(window_error)) return view;
-  if (!window_error.empty()) why = "no window could be opened (" + window_error + ")";
-  return nullptr;
 }
 
 std::unique_ptr<Host> make_window_host(const WindowOptions& options, std::string& error) {
