@@ -1,5 +1,6 @@
 // prnview: renders a captured printer stream as one PNG per page.
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,10 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "output/pdf.h"
 #include "tools/prnview/prnview.h"
 
 namespace {
@@ -19,9 +23,9 @@ const char* const kUsage =
     "Usage: prnview [options] [FILE]\n"
     "Renders what a 24-needle ESC/P printer puts on paper from the bytes sent to it\n"
     "(FILE, or standard input when FILE is missing or -; with no FILE at a terminal,\n"
-    "this help), at 180 dots per inch, as one PNG per page. A page ends at a form feed;\n"
-    "a last page without one is written if it holds dots. One line per page tells the\n"
-    "file, its size in dots and the dots set.\n"
+    "this help), at 180 dots per inch, as one PNG per page or one PDF of all pages.\n"
+    "A page ends at a form feed; a last page without one is written if it holds dots.\n"
+    "One line per page tells the file, its size in dots and the dots set.\n"
     "\n"
     "Options:\n"
     "  -o, --output PATTERN  name the pages PATTERN-1.png, PATTERN-2.png, ...; a folder\n"
@@ -30,11 +34,14 @@ const char* const kUsage =
     "                        (default: NAME-1.png, ... in the current folder, where NAME is\n"
     "                        FILE's name without its extension: out.prn gives out-1.png;\n"
     "                        page-1.png, ... for standard input)\n"
+    "  -o, --output NAME.pdf all pages into one PDF file instead, each page at the\n"
+    "                        paper's size, its dots a picture of 180 dots per inch\n"
     "  -w, --width INCHES    paper width (default 8.5)\n"
     "  -l, --length INCHES   paper length (default 11); a page holding dots further down\n"
     "                        grows to hold them\n"
-    "  -s, --shrink N        make each N x N block of dots one grey pixel (default 1)\n"
-    "  -c, --crop            keep only the box around the printed dots\n"
+    "  -s, --shrink N        make each N x N block of dots one grey pixel (default 1;\n"
+    "                        PNG only)\n"
+    "  -c, --crop            keep only the box around the printed dots (PNG only)\n"
     "      --count           write no images, only the dots set of each page, one a line\n"
     "  -p, --pages N         stop after N pages (default 100; 0: no limit)\n"
     "      --stream          read the input as printer bytes even when it looks like a\n"
@@ -64,6 +71,11 @@ struct Args {
 [[noreturn]] void usage_error(const std::string& message) {
   std::fprintf(stderr, "prnview: %s\nTry 'prnview --help'.\n", message.c_str());
   std::exit(2);
+}
+
+// An output name that asks for one PDF file of all pages.
+bool is_pdf_name(const std::string& name) {
+  return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".pdf") == 0;
 }
 
 int inches_to_dots(const std::string& option, const char* text) {
@@ -120,6 +132,8 @@ Args parse_args(int argc, char** argv) {
       args.have_input = true;
     }
   }
+  if (is_pdf_name(args.output) && (args.image.shrink != 1 || args.image.crop))
+    usage_error("-s and -c shape PNG pages; a PDF page is the whole paper");
   return args;
 }
 
@@ -203,7 +217,8 @@ std::string page_path(const Args& args, int number) {
   return pattern + "-" + std::to_string(number) + ".png";
 }
 
-// Writes each page as PNG (or counts its dots) and says so on standard output.
+// Writes each page as PNG or into the one PDF (or counts its dots) and says
+// so on standard output.
 class PageWriter {
  public:
   PageWriter(const Args& args, Output& out) : args_(args), out_(out) {}
@@ -211,28 +226,61 @@ class PageWriter {
   void operator()(const prnview::Page& page) {
     if (args_.count_only) {
       out_.line(std::to_string(page.dots_set()));
-      return;
+    } else if (is_pdf_name(args_.output)) {
+      add_to_pdf(page);
+    } else {
+      write_png(page);
     }
-    std::string path = page_path(args_, page.number), error;
-    if (!prnview::write_page_png(page, args_.image, path, error)) {
-      std::fprintf(stderr, "prnview: cannot write %s: %s\n", path.c_str(), error.c_str());
-      failed = true;
-      return;
-    }
-    int w = 0, h = 0;
-    prnview::image_size(page, args_.image, w, h);
-    std::string line = path + ": " + std::to_string(page.width) + " x " + std::to_string(page.height) +
-                       " dots, " + std::to_string(page.dots_set()) + " dots set";
-    if (w != page.width || h != page.height)
-      line += " (image " + std::to_string(w) + " x " + std::to_string(h) + ")";
-    out_.line(line);
+  }
+
+  // Finishes the PDF, if pages went into one.
+  void finish() {
+    if (!pdf_) return;
+    std::string why;
+    if (!pdf_->close(why)) tell_failure(args_.output, why);
+    pdf_.reset();
   }
 
   bool failed = false;
 
  private:
+  void write_png(const prnview::Page& page) {
+    std::string path = page_path(args_, page.number), error;
+    if (!prnview::write_page_png(page, args_.image, path, error)) return tell_failure(path, error);
+    int w = 0, h = 0;
+    prnview::image_size(page, args_.image, w, h);
+    std::string line = path + ": " + size_and_dots(page);
+    if (w != page.width || h != page.height)
+      line += " (image " + std::to_string(w) + " x " + std::to_string(h) + ")";
+    out_.line(line);
+  }
+
+  // Each page at the paper's size: 180 dots are an inch.
+  void add_to_pdf(const prnview::Page& page) {
+    if (failed) return;  // the PDF could not be started; said once
+    std::string why;
+    if (!pdf_ && !(pdf_ = dospc::open_pdf(args_.output, why))) return tell_failure(args_.output, why);
+    pdf_->add_page(page.width, page.height, prnview::kDotsPerInch, [&](int y, uint8_t* dots) {
+      const uint8_t* row = &page.dots[static_cast<std::size_t>(y) * page.width];
+      std::copy(row, row + page.width, dots);
+    });
+    out_.line(args_.output + ", page " + std::to_string(page.number) + ": " + size_and_dots(page));
+  }
+
+  static std::string size_and_dots(const prnview::Page& page) {
+    return std::to_string(page.width) + " x " + std::to_string(page.height) + " dots, " +
+           std::to_string(page.dots_set()) + " dots set";
+  }
+
+  void tell_failure(const std::string& path, const std::string& why) {
+    out_.flush();  // the lines of the pages before come first
+    std::fprintf(stderr, "prnview: cannot write %s: %s\n", path.c_str(), why.c_str());
+    failed = true;
+  }
+
   const Args& args_;
   Output& out_;
+  std::unique_ptr<dospc::PdfDocument> pdf_;
 };
 
 constexpr std::size_t kChunkBytes = 1 << 16;
@@ -255,6 +303,7 @@ int render(const Args& args, Input& in, PageWriter& pages, Output& out) {
                  "rendered as one page (--stream reads it as printer bytes)\n",
                  in.name().c_str(), bytes.size());
     pages(prnview::picture_file_page(bytes));
+    pages.finish();
     return pages.failed ? 1 : 0;
   }
   prnview::StreamRenderer renderer(args.render, std::ref(pages));
@@ -262,6 +311,7 @@ int render(const Args& args, Input& in, PageWriter& pages, Output& out) {
     if (!in.read(bytes, kChunkBytes)) return -1;
   }
   prnview::RenderResult result = renderer.finish();
+  pages.finish();
   out.flush();
   tell_notes(result);
   int code = pages.failed ? 1 : 0;

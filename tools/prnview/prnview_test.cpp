@@ -421,5 +421,74 @@ TEST(Prnview, PictureFileOfPrndemoRendersAsItsPicture) {
   EXPECT_EQ(tool.run("--count --stream BILD.PRT 2>/dev/null").second.find("1271316"), std::string::npos);
 }
 
+// What a shell command prints on standard output.
+std::string shell_output(const std::string& command) {
+  std::string out;
+  std::FILE* p = ::popen(command.c_str(), "r");
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+// A page rendered back from a PBM file (P4: rows of bits, 1 black, each row
+// padded to a byte); an empty page when it cannot be read.
+Page read_pbm(const std::string& path) {
+  std::string data = dospc::testing::read_file(path);
+  Page page;
+  int consumed = 0;
+  if (std::sscanf(data.c_str(), "P4 %d %d%n", &page.width, &page.height, &consumed) != 2) return {};
+  std::size_t row_bytes = static_cast<std::size_t>(page.width + 7) / 8;
+  std::size_t at = static_cast<std::size_t>(consumed) + 1;  // one white space after the height
+  if (data.size() < at + row_bytes * page.height) return {};
+  page.dots.resize(static_cast<std::size_t>(page.width) * page.height);
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      page.dots[static_cast<std::size_t>(y) * page.width + x] =
+          (static_cast<uint8_t>(data[at + y * row_bytes + x / 8]) >> (7 - x % 8)) & 1;
+  return page;
+}
+
+// All pages go into one PDF at the paper's size; rendered back at 180 dots
+// per inch, each page gives exactly the dots prnview counts.
+TEST(Prnview, ToolWritesAllPagesIntoOnePdf) {
+  if (shell_output("command -v pdftoppm pdfinfo").empty())
+    GTEST_SKIP() << "poppler-utils (pdftoppm, pdfinfo) is not installed";
+  dospc::testing::ProgramRun demo = dospc::testing::run_program("prndemo", {});
+  ASSERT_EQ(demo.exit_code, 0);
+  Tool tool;
+  std::string printed = dospc::testing::read_file(demo.dir + "/lpt1.prn");
+  Bytes stream(printed.begin(), printed.end());
+  tool.write("out.prn", stream);
+  EXPECT_EQ(tool.run("-o out.pdf out.prn"),
+            std::make_pair(0, std::string("out.pdf, page 1: 1530 x 1980 dots, 1271316 dots set\n"
+                                          "out.pdf, page 2: 1530 x 1980 dots, 802284 dots set\n")));
+  std::string info = shell_output("pdfinfo -f 1 -l 9 '" + tool.dir + "/out.pdf'");
+  EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    1 size:  612 x 792 pts"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    2 size:  612 x 792 pts"), std::string::npos) << info;
+
+  shell_output("cd '" + tool.dir + "' && pdftoppm -r 180 -mono out.pdf back");
+  std::vector<Page> pages;
+  render_stream(stream, {}, [&](const Page& p) { pages.push_back(p); });
+  ASSERT_EQ(pages.size(), 2u);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    Page back = read_pbm(tool.dir + "/back-" + std::to_string(i + 1) + ".pbm");
+    ASSERT_EQ(back.width, pages[i].width);
+    ASSERT_EQ(back.height, pages[i].height);
+    EXPECT_TRUE(back.dots == pages[i].dots) << "the dots rendered back differ";
+  }
+
+  // The paper size gives the page size; a page is never cropped or shrunk.
+  tool.write("dot", {27, '*', 39, 1, 0, 0x80, 0, 0, 12});
+  EXPECT_EQ(tool.run("-w 4 -l 5 -o small.PDF dot").first, 0);
+  info = shell_output("pdfinfo '" + tool.dir + "/small.PDF'");
+  EXPECT_NE(info.find("Page size:       288 x 360 pts"), std::string::npos) << info;
+  EXPECT_EQ(tool.run("-c -o c.pdf dot").first, 2);
+  EXPECT_EQ(tool.run("-o missing/x.pdf dot"),
+            std::make_pair(1, std::string("prnview: cannot write missing/x.pdf: No such file or directory\n")));
+}
+
 }  // namespace
 }  // namespace prnview
