@@ -59,7 +59,7 @@ std::string host_module_path(const char* file) {
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (ec || self.empty()) return {};
-  return (self.parent_path().parent_path() / "lib" / file).string();
+  return (self.parent_path().parent_path() / "lib" / "dospc" / file).string();
 }
 
 const void* load_host_module(const char* file, const char* entry, uint32_t abi, std::string& error) {

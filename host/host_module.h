@@ -1,8 +1,8 @@
 // The window (SDL2) and the terminal picture (libchafa) live in host modules:
-// shared objects in the lib folder beside the programs' bin folder
-// (lib/dospc_window.so, lib/dospc_picture.so), opened when a program first
-// shows a window or a picture. A program that never does loads neither
-// library, and starts as fast as one built without them.
+// shared objects in lib/dospc/ beside the programs' bin folder
+// (lib/dospc/dospc_window.so, lib/dospc/dospc_picture.so), opened when a
+// program first shows a window or a picture. A program that never does
+// loads neither library, and starts as fast as one built without them.
 //
 // This header is the contract between the programs' loader and the modules:
 // each module has one C entry function, `const void* ENTRY(uint32_t abi)`,
@@ -26,9 +26,11 @@ namespace dospc {
 // Each module's header adds the sizes of its own types.
 constexpr uint32_t kHostModuleAbi = (1u << 24) | ((sizeof(Machine) * 31 + sizeof(Video) * 7) & 0xFFFFFFu);
 
-// Opens the module file from the lib folder beside the running program's
+// Opens the module file from ../lib/dospc/ beside the running program's
 // own folder (found through /proc/self/exe, never through the current
-// folder or the environment) and calls its entry function with abi. Returns the
+// folder or the environment): the same rule for the build folder
+// (build/bin, build/lib/dospc) and an installation (PREFIX/bin,
+// PREFIX/lib/dospc) and calls its entry function with abi. Returns the
 // module's table, or nullptr and sets error to a sentence saying what is
 // missing (the file, a library it needs, the entry, or a table of another
 // build). A module is opened once and stays loaded until the process ends.

@@ -25,11 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // A copy of a built program in dir/bin, so that it looks for its modules in
-// dir/lib (which the test fills or leaves empty). Returns its path.
+// dir/lib/dospc (which the test fills or leaves empty). Returns its path.
 std::string copy_program(const std::string& dir, const std::string& name) {
   fs::create_directories(dir + "/bin");
-  fs::create_directories(dir + "/lib");
-  fs::copy_file(DOSPC_BIN_DIR "/" + name, dir + "/bin/" + name);
+  fs::create_directories(dir + "/lib/dospc");
+  fs::copy_file(testing::program_path(name), dir + "/bin/" + name);
   return dir + "/bin/" + name;
 }
 
@@ -53,7 +53,7 @@ TEST(HostModules, HeadlessRunLoadsNeitherLibrary) {
 TEST(HostModules, WindowWithoutAUsableModuleIsAClearError) {
   struct Case {
     const char* what;
-    const char* module_source;  // copied as lib/dospc_window.so; null: none, "text": not a library
+    const char* module_source;  // copied as lib/dospc/dospc_window.so; null: none, "text": not a library
     const char* says;
   };
   const Case cases[] = {
@@ -65,7 +65,7 @@ TEST(HostModules, WindowWithoutAUsableModuleIsAClearError) {
     SCOPED_TRACE(c.what);
     const std::string dir = testing::make_scratch_dir();
     const std::string program = copy_program(dir, "blinkdemo");
-    const std::string module = dir + "/lib/dospc_window.so";
+    const std::string module = dir + "/lib/dospc/dospc_window.so";
     if (c.module_source && std::string(c.module_source) == "text")
       std::ofstream(module) << std::string(256, '#');
     else if (c.module_source)
@@ -131,7 +131,7 @@ TEST(HostModules, PictureWithoutItsModuleIsDrawnWithHalfBlocksAndToldAfterTheEnd
   const std::string notice =
       "dospc: the picture was drawn with half blocks: the terminal picture support cannot be "
       "loaded (" +
-      dir + "/lib/dospc_picture.so";
+      dir + "/lib/dospc/dospc_picture.so";
   const std::size_t told = out.find(notice);
   ASSERT_NE(std::string::npos, told) << out;
   EXPECT_NE(std::string::npos, out.find("\xe2\x96\x80")) << "no half block drawn";
@@ -141,7 +141,7 @@ TEST(HostModules, PictureWithoutItsModuleIsDrawnWithHalfBlocksAndToldAfterTheEnd
 }
 
 TEST(HostModules, PictureModuleBesideTheProgramIsUsedQuietly) {
-  const std::string out = sketch_in_terminal(DOSPC_BIN_DIR "/spheretrace");
+  const std::string out = sketch_in_terminal(testing::program_path("spheretrace"));
   ASSERT_NE(std::string::npos, out.find("\x1b[?1049l")) << out;  // it ran to its end
   EXPECT_EQ(std::string::npos, out.find("dospc:")) << out;
 }

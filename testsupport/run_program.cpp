@@ -76,6 +76,11 @@ std::vector<std::string> ProgramRun::screen(const std::string& name) const {
 
 std::vector<std::string> ProgramRun::trace() const { return split_lines(read_file(dir + "/trace.jsonl")); }
 
+std::string program_path(const std::string& name) {
+  const char* dir = std::getenv("DOSPC_TEST_BIN_DIR");
+  return std::string(dir && *dir ? dir : DOSPC_BIN_DIR) + "/" + name;
+}
+
 ProgramRun run_program(const std::string& name, const RunOptions& options) {
   ProgramRun run;
   run.dir = options.dir.empty() ? make_scratch_dir() : options.dir;
@@ -90,11 +95,11 @@ ProgramRun run_program(const std::string& name, const RunOptions& options) {
     env["DOSPC_INPUT"] = run.dir + "/input.txt";
   }
   for (const auto& [k, v] : options.env) env[k] = v;
-  std::string exe = std::string(DOSPC_BIN_DIR) + "/" + name;
+  const std::string exe = program_path(name);
 
   pid_t pid = ::fork();
   if (pid == 0) {
-    ::chdir(run.dir.c_str());
+    if (::chdir(run.dir.c_str()) != 0) ::_exit(127);
     for (const char* var : kSettingNames) ::unsetenv(var);
     for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
     int in = options.stdin_fd >= 0 ? options.stdin_fd : ::open(in_path.c_str(), O_RDONLY);

@@ -37,8 +37,14 @@ struct RunOptions {
   std::function<void(int pid, const std::string& dir)> while_running;
 };
 
-// Runs the program (a name in the build's bin folder) headless with a
-// snapshot folder and a trace; waits at most 120 seconds.
+// The path of a program or tool by name: in the folder named by the
+// environment variable DOSPC_TEST_BIN_DIR when it is set (the test of the
+// installed layout runs the program tests against an installation), else
+// in the build's bin folder.
+std::string program_path(const std::string& name);
+
+// Runs the program (a name for program_path) headless with a snapshot
+// folder and a trace; waits at most 120 seconds.
 ProgramRun run_program(const std::string& name, const RunOptions& options);
 
 // A fresh scratch folder of its own under the system's temporary folder,

@@ -1,6 +1,6 @@
-// The entry of the terminal picture module (lib/dospc_picture.so): pictures
-// drawn by libchafa, opened by the programs when a picture is first shown in
-// the terminal.
+// The entry of the terminal picture module (lib/dospc/dospc_picture.so):
+// pictures drawn by libchafa, opened by the programs when a picture is first
+// shown in the terminal.
 #include "host/terminal/picture_module.h"
 
 extern "C" __attribute__((visibility("default"))) const void* dospc_picture_module(uint32_t abi) {

@@ -242,7 +242,7 @@ TEST(Prnview, PictureFileIsOnePage) {
 // The prnview program, run by the shell in a scratch folder of its own.
 struct Tool {
   std::string dir = dospc::testing::make_scratch_dir();
-  std::string path = std::string(DOSPC_BIN_DIR) + "/prnview";
+  std::string path = dospc::testing::program_path("prnview");
 
   void write(const std::string& name, const Bytes& bytes) const {
     std::FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
