@@ -38,7 +38,7 @@ TEST(DospcScript, HelpIsUsageWithExitCodeZero) {
 }
 
 TEST(DospcScript, BadCommandsExitWithTwo) {
-  for (const char* args : {"", "nosuch", "deps nosuch", "run nosuch"}) {
+  for (const char* args : {"", "nosuch", "deps nosuch", "run nosuch", "package one two"}) {
     SCOPED_TRACE(args);
     ScriptRun r = run_dospc(args);
     EXPECT_EQ(2, r.exit_code) << r.err;
