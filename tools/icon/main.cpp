@@ -11,9 +11,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "output/png.h"
 #include "tools/icon/icon.h"
 
 namespace {
@@ -33,13 +35,11 @@ bool read_png(const std::string& path, Rgb& picture) {
   return png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr) != 0;
 }
 
-bool write_png(const std::string& path, const Rgb& icon) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(icon.width);
-  image.height = static_cast<png_uint_32>(icon.height);
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, icon.pixels.data(), 0, nullptr) != 0;
+bool write_icon(const std::string& path, const Rgb& icon, std::string& why) {
+  const std::size_t row_bytes = static_cast<std::size_t>(icon.width) * 3;
+  return dospc::write_png(
+      path, icon.width, icon.height, dospc::PngColours::rgb,
+      [&](int y, uint8_t* row) { std::memcpy(row, &icon.pixels[y * row_bytes], row_bytes); }, why);
 }
 
 int fail(const std::string& message) {
@@ -62,9 +62,11 @@ int main(int argc, char** argv) {
     const std::string folder = dir + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
+    if (ec) return fail(folder + ": cannot be made: " + ec.message());
     const std::string path = folder + "/" + name + ".png";
-    if (ec || !write_png(path, dospc::icon::cut_square(picture, x, y, side, size)))
-      return fail(path + ": cannot be written");
+    std::string why;
+    if (!write_icon(path, dospc::icon::cut_square(picture, x, y, side, size), why))
+      return fail(path + ": cannot be written: " + why);
   }
   return 0;
 }
