@@ -2,16 +2,13 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 #include "foundation/platform.h"
-#include "foundation/printer_target.h"
 #include "foundation/settings.h"
+#include "foundation/startup_shared.h"
 #include "host/headless/headless.h"
 #include "host/printable.h"
 #include "host/terminal/terminal.h"
@@ -59,31 +56,6 @@ std::unique_ptr<Host> make_host(const Settings& s, std::string& error) {
   return make_terminal_host(options, error);
 }
 
-std::unique_ptr<Machine> make_machine(const Settings& s, bool virtual_time) {
-  auto m = std::make_unique<Machine>(virtual_time);
-  m->video.adapter = s.adapter;
-  m->video.phosphor = s.phosphor;
-  m->mouse_driver.installed = s.mouse_present;
-  m->heap = Heap(s.heap);
-  m->disks = s.disks ? *s.disks : host_disks();
-  m->printer.attach(make_printer_sink(s.printer));
-  return m;
-}
-
-// The trace file is opened (and an old one truncated) last, once every
-// other setting and the input script were found usable.
-bool open_trace(const Settings& s, Machine& m, std::string& error) {
-  if (s.trace.empty() || m.trace.open(s.trace)) return true;
-  error = "DOSPC_TRACE=" + printable(s.trace) + ": cannot create the trace file: " +
-          std::strerror(errno);
-  return false;
-}
-
-std::optional<int> fail(const std::string& error) {
-  std::fprintf(stderr, "dospc: %s\n", error.c_str());
-  return 2;
-}
-
 }  // namespace
 
 std::optional<int> platform_start() {
@@ -92,42 +64,25 @@ std::optional<int> platform_start() {
   std::signal(SIGPIPE, SIG_IGN);
   std::string error;
   std::optional<Settings> s = read_settings(std::getenv, error);
-  if (!s) return fail(error);
+  if (!s) return refuse_start(error);
   if (!s->snapshot.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(s->snapshot, ec);
     if (!ec && !std::filesystem::is_directory(s->snapshot))
       ec = std::make_error_code(std::errc::not_a_directory);
     if (ec)
-      return fail("DOSPC_SNAPSHOT=" + printable(s->snapshot) +
-                  ": cannot create the folder: " + ec.message());
+      return refuse_start("DOSPC_SNAPSHOT=" + printable(s->snapshot) +
+                          ": cannot create the folder: " + ec.message());
   }
   std::unique_ptr<Machine> m = make_machine(*s, use_headless(s->display));
   std::unique_ptr<Host> h = make_host(*s, error);
-  if (!h) return fail(error);
+  if (!h) return refuse_start(error);
   if (!open_trace(*s, *m, error)) {
     h.reset();  // the terminal is given back before the message
-    return fail(error);
+    return refuse_start(error);
   }
   platform_set(std::move(m), std::move(h));
   return std::nullopt;
-}
-
-void platform_end(int code) {
-  Machine& m = machine();
-  m.printer.flush();
-  if (uint64_t bytes = m.printer.take_unreported())
-    m.trace_event("print", {trace_num("bytes", static_cast<long long>(bytes))});
-  m.trace_event("exit", {trace_num("code", code)});
-  m.trace.close();
-  std::string trace_failure;
-  if (!m.trace.failure().empty())
-    trace_failure = "the trace DOSPC_TRACE=" + printable(m.trace.path()) +
-                    " could not be written: " + m.trace.failure() +
-                    "; the events from there on were dropped";
-  platform_finish(code);
-  // Told after the host has given the terminal back, like the printer's.
-  if (!trace_failure.empty()) std::fprintf(stderr, "dospc: %s\n", trace_failure.c_str());
 }
 
 }  // namespace dospc

@@ -1,0 +1,244 @@
+#include "host/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "host/frame.h"
+#include "host/idle_pacer.h"
+#include "host/pointer.h"
+#include "host/text_render.h"
+#include "host/web/page_bridge.h"
+
+namespace dospc {
+namespace {
+
+constexpr uint64_t kBlinkMs = 267;        // attribute blink: 16 frames of 60 Hz each phase
+constexpr uint64_t kCursorBlinkMs = 133;  // the cursor blinks twice as fast
+constexpr uint64_t kFrameMs = 16;         // a new picture at most this often
+// While the program computes, the browser gets its turn this often: the
+// page paints and takes input, at a small cost to the computing.
+constexpr uint64_t kYieldMs = 50;
+// present() is called for every pixel drawn: it looks at the clock only
+// every so many calls.
+constexpr unsigned kPresentCallsPerLook = 256;
+constexpr int kBeepHz = 800, kBeepMs = 150;  // as the window's speaker
+
+uint64_t now_ms() { return static_cast<uint64_t>(emscripten_get_now()); }
+
+WebInputQueue* g_input = nullptr;
+
+// The graphics screen in its palette: pixels are colour numbers laid out as
+// the framebuffer.
+void render_graphics(const Video& v, const std::vector<uint8_t>& pixels, Frame& frame) {
+  if (frame.width != v.width || frame.height != v.height) frame.resize(v.width, v.height);
+  std::size_t n = std::min(frame.pixels.size(), pixels.size());
+  for (std::size_t i = 0; i < n; ++i) frame.pixels[i] = v.palette[pixels[i] & 0x0F];
+}
+
+// 0xRRGGBB to the canvas's bytes R, G, B, A.
+void to_rgba(const Frame& f, std::vector<uint8_t>& rgba) {
+  rgba.resize(f.pixels.size() * 4);
+  uint8_t* out = rgba.data();
+  for (uint32_t p : f.pixels) {
+    out[0] = static_cast<uint8_t>(p >> 16);
+    out[1] = static_cast<uint8_t>(p >> 8);
+    out[2] = static_cast<uint8_t>(p);
+    out[3] = 0xFF;
+    out += 4;
+  }
+}
+
+// What a picture on the canvas shows; drawn again only when it changes.
+struct Shown {
+  bool graphics = false;
+  uint64_t text_generation = 0, video_generation = 0;
+  bool pointer = false;
+  uint64_t pointer_generation = 0;
+  uint8_t mode_register = 0;
+  int cursor_col = 0, cursor_row = 0;
+  BlinkPhase phase;
+  bool operator==(const Shown&) const = default;
+};
+
+class WebHost : public Host {
+ public:
+  WebHost() { g_input = &input_; }
+  ~WebHost() override { g_input = nullptr; }
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
+
+  std::optional<int> pump(Machine& m) override {
+    take_input(m);
+    return std::nullopt;
+  }
+
+  std::optional<int> idle(Machine& m) override {
+    if (take_input(m)) return std::nullopt;
+    refresh(m);
+    if (pacer_.wait_ms(m, now_ms()) == IdlePacer::kLongMs) {
+      wait_for_input(m);
+    } else {
+      dospc_page_wait(IdlePacer::kShortMs);
+    }
+    take_input(m);
+    return std::nullopt;
+  }
+
+  std::optional<int> delay(Machine& m, uint32_t ms) override {
+    const uint64_t end = now_ms() + ms;
+    for (uint64_t now = now_ms(); now < end; now = now_ms()) {
+      refresh(m);
+      dospc_page_wait(static_cast<int>(end - now));
+      take_input(m);
+    }
+    return std::nullopt;
+  }
+
+  void present(const Machine& m) override {
+    if (++present_calls_ % kPresentCallsPerLook != 0 && shown_) return;
+    computing(m);
+  }
+
+  std::optional<int> keyboard_interrupt(Machine& m) override {
+    computing(m);
+    take_input(m);
+    return std::nullopt;
+  }
+
+  void beep(const Machine&) override { dospc_page_beep(kBeepHz, kBeepMs); }
+
+  void finish(Machine& m, int) override {
+    shown_.reset();
+    refresh(m);
+    dospc_page_tone(0);
+  }
+
+ private:
+  bool take_input(Machine& m) {
+    if (!input_.take(m)) return false;
+    pacer_.input_came(now_ms());
+    return true;
+  }
+
+  // The program computes: draw now and then, and give the browser its turn
+  // now and then.
+  void computing(const Machine& m) {
+    uint64_t now = now_ms();
+    if (now - last_draw_ms_ >= kFrameMs || !shown_) refresh(m);
+    if (now - last_yield_ms_ >= kYieldMs) {
+      last_yield_ms_ = now;
+      dospc_page_yield();
+    }
+  }
+
+  // Nothing happens until input comes: the page blinks the text screen by
+  // itself and the module sleeps.
+  void wait_for_input(Machine& m) {
+    if (input_.empty() && m.keyboard.empty())
+      dospc_page_settled(static_cast<double>(input_.taken()));
+    if (!m.video.graphics_on) keep_phases(m);
+    dospc_page_wait(-1);
+    last_yield_ms_ = now_ms();
+  }
+
+  Shown wanted(const Machine& m, uint64_t now) {
+    Shown s;
+    s.graphics = m.video.graphics_on;
+    if (s.graphics) {
+      s.video_generation = m.video.generation;
+      s.pointer = pointer_shown(m);
+      if (s.pointer) s.pointer_generation = m.mouse_driver.generation();
+      return s;
+    }
+    s.text_generation = m.text.generation;
+    s.mode_register = m.mode_register;
+    s.cursor_col = m.text.cursor_col;
+    s.cursor_row = m.text.cursor_row;
+    s.phase.blink_visible = !has_blinking(m) || (now / kBlinkMs) % 2 == 0;
+    s.phase.cursor_visible = (now / kCursorBlinkMs) % 2 == 0;
+    return s;
+  }
+
+  bool has_blinking(const Machine& m) {
+    if (blink_scan_generation_ != m.text.generation || blink_scan_mode_ != m.mode_register) {
+      has_blinking_ = text_has_blinking_cells(m);
+      blink_scan_generation_ = m.text.generation;
+      blink_scan_mode_ = m.mode_register;
+    }
+    return has_blinking_;
+  }
+
+  void refresh(const Machine& m) {
+    uint64_t now = now_ms();
+    if (m.speaker_hz != tone_hz_) {
+      tone_hz_ = m.speaker_hz;
+      dospc_page_tone(tone_hz_);
+    }
+    Shown want = wanted(m, now);
+    if (shown_ && *shown_ == want) return;
+    if (want.pointer) render_graphics(m, frame_with_pointer(m));
+    else if (want.graphics) render_graphics(m, m.video.framebuffer);
+    else render_text(m, want.phase, frame_);
+    if (!pointer_hidden_ || *pointer_hidden_ != want.pointer) {
+      pointer_hidden_ = want.pointer;
+      dospc_page_hide_pointer(want.pointer);
+    }
+    to_rgba(frame_);
+    dospc_page_draw(rgba_.data(), frame_.width, frame_.height);
+    shown_ = want;
+    last_draw_ms_ = now;
+  }
+
+  // Every phase of the text screen as it stands, for the page to show in
+  // turn while the module sleeps.
+  void keep_phases(const Machine& m) {
+    bool blinking = has_blinking(m);
+    for (int phase = 0; phase < 4; ++phase) {
+      BlinkPhase p{.blink_visible = (phase & 1) != 0, .cursor_visible = (phase & 2) != 0};
+      if (!blinking && !p.blink_visible) continue;  // nothing blinks: only the cursor's phases
+      render_text(m, p, frame_);
+      to_rgba(frame_);
+      dospc_page_keep_phase(rgba_.data(), frame_.width, frame_.height, phase);
+    }
+    dospc_page_blink(blinking ? static_cast<int>(kBlinkMs) : 0, static_cast<int>(kCursorBlinkMs));
+    shown_.reset();  // the page's phase is now its own
+  }
+
+  void render_graphics(const Machine& m, const std::vector<uint8_t>& pixels) {
+    dospc::render_graphics(m.video, pixels, frame_);
+  }
+  void to_rgba(const Frame& f) { dospc::to_rgba(f, rgba_); }
+
+  WebInputQueue input_;
+  IdlePacer pacer_;
+  Frame frame_;
+  std::vector<uint8_t> rgba_;
+  std::optional<Shown> shown_;
+  std::optional<bool> pointer_hidden_;
+  int tone_hz_ = 0;
+  unsigned present_calls_ = 0;
+  uint64_t last_draw_ms_ = 0, last_yield_ms_ = 0;
+  uint64_t blink_scan_generation_ = UINT64_MAX;
+  uint8_t blink_scan_mode_ = 0;
+  bool has_blinking_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> make_web_host() { return std::make_unique<WebHost>(); }
+
+WebInputQueue* web_input() { return g_input; }
+
+void web_screen_picture(const Machine& m) {
+  Frame frame;
+  if (m.video.graphics_on) render_graphics(m.video, m.video.framebuffer, frame);
+  else render_text(m, BlinkPhase{}, frame);
+  std::vector<uint8_t> rgba;
+  to_rgba(frame, rgba);
+  dospc_page_picture(rgba.data(), frame.width, frame.height);
+}
+
+}  // namespace dospc
