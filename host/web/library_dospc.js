@@ -8,9 +8,9 @@ mergeInto(LibraryManager.library, {
   dospc_page_yield: function() {
     return Asyncify.handleSleep(function(wakeUp) { Module['page'].yieldNow(wakeUp); });
   },
-  dospc_page_draw: function(rgba, width, height) {
+  dospc_page_draw: function(rgba, width, height, text) {
     // A view of the module's memory: the page copies it onto the canvas at once.
-    Module['page'].draw(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+    Module['page'].draw(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height, !!text);
   },
   dospc_page_keep_phase: function(rgba, width, height, phase) {
     Module['page'].keepPhase(new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + width * height * 4).buffer), width, height, phase);
@@ -19,7 +19,7 @@ mergeInto(LibraryManager.library, {
   dospc_page_hide_pointer: function(hide) { Module['page'].hidePointer(!!hide); },
   dospc_page_tone: function(hz) { Module['page'].tone(hz); },
   dospc_page_beep: function(hz, ms) { Module['page'].beep(hz, ms); },
-  dospc_page_settled: function(taken) { Module['page'].settled(taken); },
+  dospc_page_settled: function(taken, quiet) { Module['page'].settled(taken, !!quiet); },
   dospc_page_ended: function(code) { Module['page'].ended(code); },
   dospc_page_picture: function(rgba, width, height) {
     Module['page'].picture(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);

@@ -14,9 +14,10 @@ void dospc_page_wait(int ms);
 // module goes on.
 void dospc_page_yield();
 
-// Shows a picture of width x height on the canvas, which takes that size.
-// Ends the blinking of dospc_page_blink.
-void dospc_page_draw(const uint8_t* rgba, int width, int height);
+// Shows a picture of width x height on the canvas, which takes that size:
+// the text screen (text != 0) or the graphics screen. Ends the blinking of
+// dospc_page_blink.
+void dospc_page_draw(const uint8_t* rgba, int width, int height, int text);
 // Keeps a picture of one phase of what blinks (bit 0: blinking characters
 // shown, bit 1: the cursor shown), for dospc_page_blink.
 void dospc_page_keep_phase(const uint8_t* rgba, int width, int height, int phase);
@@ -32,8 +33,9 @@ void dospc_page_tone(int hz);
 void dospc_page_beep(int hz, int ms);
 
 // The program waits for input and has taken all the page gave it so far
-// (taken counts the inputs): the screen shows what it has drawn.
-void dospc_page_settled(double taken);
+// (taken counts the inputs): the screen shows what it has drawn. quiet:
+// nothing has changed for a while, the wait is long.
+void dospc_page_settled(double taken, int quiet);
 // The program has ended with code.
 void dospc_page_ended(int code);
 

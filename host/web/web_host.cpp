@@ -78,7 +78,10 @@ class WebHost : public Host {
   std::optional<int> idle(Machine& m) override {
     if (take_input(m)) return std::nullopt;
     refresh(m);
-    if (pacer_.wait_ms(m, now_ms()) == IdlePacer::kLongMs) {
+    bool quiet = pacer_.wait_ms(m, now_ms()) == IdlePacer::kLongMs;
+    if (input_.empty() && m.keyboard.empty())
+      dospc_page_settled(static_cast<double>(input_.taken()), quiet);
+    if (quiet) {
       wait_for_input(m);
     } else {
       dospc_page_wait(IdlePacer::kShortMs);
@@ -136,9 +139,7 @@ class WebHost : public Host {
 
   // Nothing happens until input comes: the page blinks the text screen by
   // itself and the module sleeps.
-  void wait_for_input(Machine& m) {
-    if (input_.empty() && m.keyboard.empty())
-      dospc_page_settled(static_cast<double>(input_.taken()));
+  void wait_for_input(const Machine& m) {
     if (!m.video.graphics_on) keep_phases(m);
     dospc_page_wait(-1);
     last_yield_ms_ = now_ms();
@@ -187,7 +188,7 @@ class WebHost : public Host {
       dospc_page_hide_pointer(want.pointer);
     }
     to_rgba(frame_);
-    dospc_page_draw(rgba_.data(), frame_.width, frame_.height);
+    dospc_page_draw(rgba_.data(), frame_.width, frame_.height, !want.graphics);
     shown_ = want;
     last_draw_ms_ = now;
   }

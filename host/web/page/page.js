@@ -55,6 +55,7 @@ const store = {
 
 const disk = {
   mod: null,
+  saving: Promise.resolve(),  // the writes to IndexedDB under way
   seen: new Map(),  // name -> "size/time" as last kept
   urls: [],
 
@@ -85,17 +86,18 @@ const disk = {
       const stamp = this.stamp(name);
       if (this.seen.get(name) === stamp) continue;
       this.seen.set(name, stamp);
-      store.put(name, this.mod.FS.readFile(DISK + '/' + name));
+      this.keep(store.put(name, this.mod.FS.readFile(DISK + '/' + name)));
       changed = true;
     }
     for (const name of [...this.seen.keys()]) {
       if (names.includes(name)) continue;
       this.seen.delete(name);
-      store.remove(name);
+      this.keep(store.remove(name));
       changed = true;
     }
     if (changed) this.show();
   },
+  keep(write) { this.saving = Promise.all([this.saving, write]); },
   add(name, data) {
     this.mod.FS.writeFile(DISK + '/' + name, data);
     this.sync();
@@ -247,8 +249,11 @@ const screen = {
     // The monitor is 4:3 whatever the mode's pixels; 640 x 200 pixels are tall.
     this.canvas.dataset.mode = `${width}x${height}`;
   },
-  draw(rgba, width, height) {
+  text: true,  // the canvas shows the text screen (else graphics)
+  draw(rgba, width, height, text) {
     this.stopBlinking();
+    this.text = text;
+    this.canvas.dataset.text = text ? '1' : '0';
     this.size(width, height);
     this.ctx.putImageData(new ImageData(rgba, width, height), 0, 0);
   },
@@ -316,16 +321,16 @@ const run = {
         this.channel.port1.onmessage = () => wakeUp();
         this.channel.port2.postMessage(0);
       },
-      draw: (rgba, w, h) => screen.draw(rgba, w, h),
+      draw: (rgba, w, h, text) => screen.draw(rgba, w, h, text),
       keepPhase: (rgba, w, h, phase) => screen.keepPhase(rgba, w, h, phase),
       blink: (blinkMs, cursorMs) => screen.blink(blinkMs, cursorMs),
       hidePointer: (hide) => screen.hidePointer(hide),
       tone: (hz) => speaker.tone(hz),
       beep: (hz, ms) => speaker.beep(hz, ms),
-      settled: (taken) => {
+      settled: (taken, quiet) => {
         this.taken = taken;
         this.waiting = true;
-        disk.sync();
+        if (quiet) disk.sync();
         this.releaseSettled();
       },
       ended: (code) => this.ended(code),
@@ -616,5 +621,6 @@ async function main() {
   if (known) run.start(mod, program, settings);
 }
 
-window.dospc = run;  // for the page's tests: settle(), sent, running
+window.dospc = run;  // for the page's tests: settle(), sent, running, disk
+run.disk = disk;
 main();
