@@ -1,18 +1,21 @@
 #include "foundation/dos_error.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
-#include <filesystem>
 #include <string>
 
 namespace dospc {
 namespace {
 
-// Whether the folder that would hold path exists.
+// Whether the folder that would hold path exists. (A plain stat: the
+// C++ file system library would be most of the web page's library code.)
 bool folder_exists(std::string_view path) {
-  std::filesystem::path folder = std::filesystem::path(std::string(path)).parent_path();
-  if (folder.empty()) return true;  // the current folder
-  std::error_code ec;
-  return std::filesystem::is_directory(folder, ec);
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string_view::npos) return true;  // the current folder
+  std::string folder(path.substr(0, slash == 0 ? 1 : slash));
+  struct stat st;
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace

@@ -250,7 +250,9 @@ const screen = {
     this.canvas.dataset.mode = `${width}x${height}`;
   },
   text: true,  // the canvas shows the text screen (else graphics)
+  shownAt: 0,  // when the first picture reached the screen (for the figures)
   draw(rgba, width, height, text) {
+    if (!this.shownAt) requestAnimationFrame(() => { this.shownAt = performance.now(); });
     this.stopBlinking();
     this.text = text;
     this.canvas.dataset.text = text ? '1' : '0';
@@ -623,4 +625,5 @@ async function main() {
 
 window.dospc = run;  // for the page's tests: settle(), sent, running, disk
 run.disk = disk;
+run.screen = screen;
 main();
