@@ -17,9 +17,9 @@ namespace {
 
 constexpr uint64_t kBlinkMs = 267;        // attribute blink: 16 frames of 60 Hz each phase
 constexpr uint64_t kCursorBlinkMs = 133;  // the cursor blinks twice as fast
-constexpr uint64_t kFrameMs = 16;         // a new picture at most this often
 // While the program computes, the browser gets its turn this often: the
-// page paints and takes input, at a small cost to the computing.
+// page paints and takes input, at a small cost to the computing (the
+// yield, and a picture drawn each time).
 constexpr uint64_t kYieldMs = 50;
 // present() is called for every pixel drawn: it looks at the clock only
 // every so many calls.
@@ -101,7 +101,7 @@ class WebHost : public Host {
   }
 
   void present(const Machine& m) override {
-    if (++present_calls_ % kPresentCallsPerLook != 0 && shown_) return;
+    if (++present_calls_ % kPresentCallsPerLook != 0) return;
     computing(m);
   }
 
@@ -126,15 +126,15 @@ class WebHost : public Host {
     return true;
   }
 
-  // The program computes: draw now and then, and give the browser its turn
-  // now and then.
+  // The program computes: now and then the browser gets its turn, and the
+  // picture as it stands (drawn only then: the browser shows nothing of the
+  // canvas before it has its turn).
   void computing(const Machine& m) {
     uint64_t now = now_ms();
-    if (now - last_draw_ms_ >= kFrameMs || !shown_) refresh(m);
-    if (now - last_yield_ms_ >= kYieldMs) {
-      last_yield_ms_ = now;
-      dospc_page_yield();
-    }
+    if (now - last_yield_ms_ < kYieldMs) return;
+    refresh(m);
+    dospc_page_yield();
+    last_yield_ms_ = now_ms();
   }
 
   // Nothing happens until input comes: the page blinks the text screen by
@@ -190,7 +190,6 @@ class WebHost : public Host {
     to_rgba(frame_);
     dospc_page_draw(rgba_.data(), frame_.width, frame_.height, !want.graphics);
     shown_ = want;
-    last_draw_ms_ = now;
   }
 
   // Every phase of the text screen as it stands, for the page to show in
@@ -221,7 +220,7 @@ class WebHost : public Host {
   std::optional<bool> pointer_hidden_;
   int tone_hz_ = 0;
   unsigned present_calls_ = 0;
-  uint64_t last_draw_ms_ = 0, last_yield_ms_ = 0;
+  uint64_t last_yield_ms_ = 0;
   uint64_t blink_scan_generation_ = UINT64_MAX;
   uint8_t blink_scan_mode_ = 0;
   bool has_blinking_ = false;

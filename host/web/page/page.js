@@ -262,8 +262,10 @@ const screen = {
   keepPhase(rgba, width, height, phase) {
     this.phases[phase] = new ImageData(rgba, width, height);
   },
-  // Shows the kept phases by the clock, as the module would draw them.
+  // Shows the kept phases by the clock, as the module would draw them,
+  // each time putting only the box where the two phases differ.
   blink(blinkMs, cursorMs) {
+    const boxes = new Map();
     const step = () => {
       const now = performance.now();
       const chars = !blinkMs || Math.floor(now / blinkMs) % 2 === 0;
@@ -271,14 +273,21 @@ const screen = {
       const phase = (chars ? 1 : 0) | (cursor ? 2 : 0);
       const image = this.phases[phase];
       if (image && phase !== this.shownPhase) {
-        this.ctx.putImageData(image, 0, 0);
+        const key = this.shownPhase * 4 + phase;
+        if (!boxes.has(key)) boxes.set(key, changedBox(this.phases[this.shownPhase], image));
+        const [x, y, w, h] = boxes.get(key);
+        if (w > 0) this.ctx.putImageData(image, 0, 0, x, y, w, h);
         this.shownPhase = phase;
       }
       let next = cursorMs - (now % cursorMs);
       if (blinkMs) next = Math.min(next, blinkMs - (now % blinkMs));
       this.blinkTimer = setTimeout(step, next + 1);
     };
-    this.shownPhase = -1;
+    // The module drew the phase of this moment last.
+    const now = performance.now();
+    this.shownPhase = ((!blinkMs || Math.floor(now / blinkMs) % 2 === 0) ? 1 : 0) |
+      (Math.floor(now / cursorMs) % 2 === 0 ? 2 : 0);
+    if (!this.phases[this.shownPhase]) this.shownPhase = -1;
     step();
   },
   stopBlinking() {
@@ -295,6 +304,23 @@ const screen = {
     return [Math.min(Math.max(x, 0), this.canvas.width - 1), Math.min(Math.max(y, 0), this.canvas.height - 1)];
   },
 };
+
+// The box [x, y, width, height] in which two pictures differ (all of it
+// when one is missing).
+function changedBox(a, b) {
+  if (!a || !b) return [0, 0, b ? b.width : 0, b ? b.height : 0];
+  const pa = new Uint32Array(a.data.buffer), pb = new Uint32Array(b.data.buffer);
+  let x0 = b.width, y0 = b.height, x1 = -1, y1 = -1;
+  for (let y = 0; y < b.height; y++)
+    for (let x = 0, i = y * b.width; x < b.width; x++, i++)
+      if (pa[i] !== pb[i]) {
+        if (x < x0) x0 = x;
+        if (x > x1) x1 = x;
+        if (y < y0) y0 = y;
+        y1 = y;
+      }
+  return x1 < 0 ? [0, 0, 0, 0] : [x0, y0, x1 - x0 + 1, y1 - y0 + 1];
+}
 
 // ---- the running program ----
 
