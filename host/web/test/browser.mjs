@@ -32,7 +32,7 @@ export function serve(site) {
 export async function launchBrowser() {
   const profile = scratchDir('profile');
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--disable-quic', '--mute-audio',
+    '--disable-component-update', '--disable-sync', '--disable-quic', '--disable-dev-shm-usage', '--mute-audio',
     '--autoplay-policy=no-user-gesture-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
