@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "host/cp437.h"
 #include "host/terminal/terminal_mouse.h"
 #include "host/terminal/terminal_picture.h"
 #include "testsupport/desktop.h"
@@ -172,56 +173,123 @@ TEST(CursoreditDesktop, ClickedWithTheXPointerInAWindow) {
 
 // ---- in a terminal ----
 
-// cursoredit in a tmux pane, with the shell around it recording the
+// The pane's lines, for a failure's message.
+std::string pane_text(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
+// The pane's lines as characters.
+std::vector<std::u32string> decoded(const std::vector<std::string>& lines) {
+  std::vector<std::u32string> out;
+  for (std::string_view line : lines) {
+    std::u32string chars;
+    while (!line.empty()) {
+      auto [c, length] = dospc::decode_utf8(line);
+      chars += c;
+      line.remove_prefix(std::max<std::size_t>(length, 1));
+    }
+    out.push_back(chars);
+  }
+  return out;
+}
+
+// The editing grid as a terminal shows it in symbols: the pane's columns
+// and rows (from 0) that hold its lines, drawn with box-drawing characters.
+struct GridOnPane {
+  std::vector<int> cols, rows;
+
+  explicit GridOnPane(const std::vector<std::string>& pane) {
+    const std::vector<std::u32string> lines = decoded(pane);
+    auto line_at = [&](int col, int row) {
+      const std::u32string& l = lines[static_cast<std::size_t>(row)];
+      return col < static_cast<int>(l.size()) && l[col] >= U'\u2500' && l[col] <= U'\u257F';
+    };
+    // The grid is above the bar and its top line (the row before its labels).
+    int height = static_cast<int>(lines.size());
+    for (int row = 0; row < height; ++row)
+      if (lines[static_cast<std::size_t>(row)].find(U"Reset") != std::u32string::npos) height = row - 1;
+    int width = 0;
+    for (const std::u32string& l : lines) width = std::max(width, static_cast<int>(l.size()));
+    // A line row is box drawing from the grid's left line to its right one.
+    std::vector<int> count_in_row(std::max(height, 1)), count_in_col(width);
+    for (int row = 0; row < height; ++row)
+      for (int col = 0; col < width; ++col)
+        if (line_at(col, row)) ++count_in_row[row], ++count_in_col[col];
+    const int widest = *std::max_element(count_in_row.begin(), count_in_row.end());
+    for (int row = 0; row < height; ++row)
+      if (widest > 0 && count_in_row[row] >= widest * 9 / 10) rows.push_back(row);
+    if (rows.empty()) return;
+    for (int col = 0; col < width; ++col) {
+      int in_grid = 0;
+      for (int row = rows.front(); row <= rows.back(); ++row) in_grid += line_at(col, row);
+      if (in_grid > rows.back() - rows.front()) cols.push_back(col);
+    }
+  }
+
+  // Whether the lines are a whole number of cells apart, all alike.
+  static bool even(const std::vector<int>& at) {
+    for (std::size_t i = 2; i < at.size(); ++i)
+      if (at[i] - at[i - 1] != at[1] - at[0]) return false;
+    return at.size() >= 2 && at[1] - at[0] >= 2;
+  }
+};
+
+// cursoredit in a tmux pane of cols x rows, drawing in symbols (as in a
+// terminal that takes no images), with the shell around it recording the
 // terminal's modes before and after and the exit code.
 class TerminalCursoredit {
  public:
-  explicit TerminalCursoredit(const std::string& dir) : dir_(dir) {
+  TerminalCursoredit(const std::string& dir, int cols = 120, int rows = 40) : dir_(dir) {
     std::ofstream(dir + "/run.sh")
         << "cd '" << dir << "'\n"
         << "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER DOSPC_INPUT DOSPC_SNAPSHOT DOSPC_TRACE "
-           "DOSPC_ADAPTER DOSPC_SCALE\n"
+           "DOSPC_ADAPTER DOSPC_SCALE DOSPC_PICTURE\n"
         << "stty -g > stty.before\n"
         << "DOSPC_DISPLAY=terminal '" DOSPC_BIN_DIR "/cursoredit'\n"
         << "echo rc=$? > rc.txt\n"
         << "stty -g > stty.after\n"
         << "echo PROMPT\n"
         << "exec sleep 60\n";
-    tmux_.emplace(100, 31, "sh '" + dir + "/run.sh'");
+    tmux_.emplace(cols, rows, "sh '" + dir + "/run.sh'");
     title_ = tmux_->format("#{pane_title}");
   }
 
   TmuxSession& tmux() { return *tmux_; }
   bool mouse_reported() { return tmux_->format("#{mouse_any_flag}") == "1"; }
 
-  // Waits until the editor asks the terminal for the mouse and shows its grid.
+  // Waits until the editor asks the terminal for the mouse and shows its
+  // grid and its bar.
   bool wait_for_editor() {
-    return wait_until([&] { return mouse_reported() && tmux_->lines().size() > 20 && !tmux_->lines()[10].empty(); },
-                                            60s);
+    return wait_until([&] { return mouse_reported() && GridOnPane(tmux_->lines()).rows.size() == 17 &&
+                                   tmux_->shows("Exit"); },
+                      60s);
   }
 
-  // Presses and releases the left button in a cell of the pane that shows
-  // a pixel of target, after moving there.
-  void click(Target target) {
-    const int cols = std::atoi(tmux_->format("#{pane_width}").c_str());
-    const int rows = std::atoi(tmux_->format("#{pane_height}").c_str());
-    dospc::CellSize fit = dospc::fit_picture(cols, rows);
-    const dospc::CellRect picture{(cols - fit.cols) / 2, (rows - fit.rows) / 2, fit.cols, fit.rows};
-    auto hits = [&](int col, int row) {
-      dospc::MouseReport r{dospc::MouseReport::Action::press, dospc::MouseReport::Button::left, col, row};
-      return target.holds(dospc::graphics_point(r, {}, picture, 640, 480));
-    };
-    for (int row = 1; row <= rows; ++row)
-      for (int col = 1; col <= cols; ++col) {
-        if (!hits(col, row)) continue;
-        std::string at = std::to_string(col) + ";" + std::to_string(row);
-        tmux_->type("\x1b[<35;" + at + "M");  // a move without a button
-        std::this_thread::sleep_for(200ms);
-        tmux_->type("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
-        std::this_thread::sleep_for(200ms);
-        return;
-      }
-    ADD_FAILURE() << "no cell shows the target at " << target.x() << "," << target.y();
+  // Presses and releases the left button in the pane's cell col, row (from 0), after moving there.
+  void click_cell(int col, int row) {
+    std::string at = std::to_string(col + 1) + ";" + std::to_string(row + 1);
+    tmux_->type("\x1b[<35;" + at + "M");  // a move without a button
+    std::this_thread::sleep_for(200ms);
+    tmux_->type("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+    std::this_thread::sleep_for(200ms);
+  }
+  // Clicks where the pane shows the grid's square col, row (from 0), as a
+  // person would: between its lines.
+  void click_square(int col, int row) {
+    GridOnPane grid(tmux_->lines());
+    ASSERT_GT(grid.cols.size(), static_cast<std::size_t>(col) + 1);
+    ASSERT_GT(grid.rows.size(), static_cast<std::size_t>(row) + 1);
+    click_cell(grid.cols[col] + 1, grid.rows[row] + 1);
+  }
+  // Clicks on the first letter of a text the pane shows.
+  void click_text(const std::u32string& text) {
+    const std::vector<std::u32string> lines = decoded(tmux_->lines());
+    for (std::size_t row = 0; row < lines.size(); ++row)
+      if (std::size_t col = lines[row].find(text); col != std::u32string::npos)
+        return click_cell(static_cast<int>(col), static_cast<int>(row));
+    ADD_FAILURE() << "the pane shows no such text";
   }
 
   std::string result() {
@@ -244,13 +312,35 @@ class TerminalCursoredit {
   std::string title_;  // the pane's title before the program
 };
 
+// A terminal that takes no images (tmux) shows every line of the grid,
+// evenly spaced, and the bar's labels as text.
+TEST(CursoreditDesktop, GridAndLabelsInATerminalOfSymbols) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  if (!dospc::make_sixel_renderer({10, 20})) GTEST_SKIP() << "this build draws no symbols (no libchafa)";
+  for (auto [cols, rows] : {std::pair(120, 40), std::pair(200, 60)}) {
+    SCOPED_TRACE(::testing::Message() << cols << " x " << rows);
+    std::string dir = dospc::testing::make_scratch_dir();
+    TerminalCursoredit editor(dir, cols, rows);
+    ASSERT_TRUE(editor.wait_for_editor()) << pane_text(editor.tmux().lines());
+    GridOnPane grid(editor.tmux().lines());
+    EXPECT_EQ(17u, grid.cols.size());
+    EXPECT_EQ(17u, grid.rows.size());
+    EXPECT_TRUE(GridOnPane::even(grid.cols) && GridOnPane::even(grid.rows))
+        << pane_text(editor.tmux().lines());
+    for (const char* label : {"Reset", "Neuer Cursor", "Exit"}) EXPECT_TRUE(editor.tmux().shows(label)) << label;
+    editor.tmux().keys("C-c");
+    EXPECT_EQ(editor.result(), "rc=255\n");
+  }
+}
+
 TEST(CursoreditDesktop, MouseReportsTypedIntoATerminal) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  if (!dospc::make_sixel_renderer({10, 20})) GTEST_SKIP() << "this build draws no symbols (no libchafa)";
   std::string dir = dospc::testing::make_scratch_dir();
   TerminalCursoredit editor(dir);
   ASSERT_TRUE(editor.wait_for_editor());
-  editor.click(kCell);
-  editor.click(kExit);
+  editor.click_square(0, 0);
+  editor.click_text(U"Exit");
   ASSERT_TRUE(editor.tmux().wait_for("Eingabe Cursorname :", 60s));
   editor.tmux().type("Maus");
   editor.tmux().keys("Enter");

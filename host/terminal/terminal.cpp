@@ -151,10 +151,8 @@ class TerminalHost : public Host {
   void take_mouse(const MouseReport& r, Machine& m) {
     if (m.video.graphics_on && showing_ == Showing::window) return;
     MouseUnits units = pixel_reports_ ? units_ : MouseUnits{};
-    ScreenPoint p = m.video.graphics_on
-                        ? graphics_point(r, units, picture_.area(size_), m.video.width,
-                                         m.video.height)
-                        : text_point(r, units);
+    ScreenPoint p = m.video.graphics_on ? picture_.point(r, units, size_, m.video)
+                                        : text_point(r, units);
     m.mouse_moved(p.x, p.y);
     if (r.action == MouseReport::Action::move) return;
     const bool down = r.action == MouseReport::Action::press;

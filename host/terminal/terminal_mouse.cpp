@@ -30,6 +30,15 @@ ScreenPoint graphics_point(const MouseReport& r, MouseUnits units, CellRect pict
   return {scaled(cx, picture.left, picture.cols, width), scaled(cy, picture.top, picture.rows, height)};
 }
 
+ScreenPoint graphics_point(const MouseReport& r, MouseUnits units, CellRect picture,
+                           const CellMap& map) {
+  const double cx = cells_across(r.x, units.pixels() ? units.cell_width : 0) - picture.left;
+  const double cy = cells_across(r.y, units.pixels() ? units.cell_height : 0) - picture.top;
+  const double col = std::floor(cx), row = std::floor(cy);
+  return {pixel_in_cell(map.cols, static_cast<int>(col), cx - col),
+          pixel_in_cell(map.rows, static_cast<int>(row), cy - row)};
+}
+
 ScreenPoint text_point(const MouseReport& r, MouseUnits units) {
   const double cx = cells_across(r.x, units.pixels() ? units.cell_width : 0);
   const double cy = cells_across(r.y, units.pixels() ? units.cell_height : 0);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "host/terminal/terminal_keys.h"
+#include "host/terminal/terminal_picture_grid.h"
 
 namespace dospc {
 
@@ -33,6 +34,10 @@ struct ScreenPoint {
 // outside the picture are held at its edge.
 ScreenPoint graphics_point(const MouseReport& r, MouseUnits units, CellRect picture, int width,
                            int height);
+// The same for a picture whose cells show the pixels that map gives
+// (terminal_picture_grid.h; its size is the picture's).
+ScreenPoint graphics_point(const MouseReport& r, MouseUnits units, CellRect picture,
+                           const CellMap& map);
 // The text screen's position (80 x 25 cells at the terminal's top left) as
 // the mouse driver counts it: column and row, from 0, times 8; held at the
 // screen's edge.

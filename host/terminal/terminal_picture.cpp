@@ -1,13 +1,13 @@
 #include "host/terminal/terminal_picture.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <optional>
 
 #include "host/cp437.h"
+#include "host/terminal/terminal_picture_grid.h"
+#include "host/terminal/terminal_picture_text.h"
 
 namespace dospc {
 namespace {
@@ -18,18 +18,12 @@ using Rgb = std::array<int, 3>;
 // judged, and in a picture of symbols it is one terminal cell.
 constexpr int kTileSamples = 8;
 
-// The pixel span [first, last) that sample i of n covers across extent
-// pixels; at least one pixel, so that scaling up repeats pixels.
-struct Span {
-  int first, last;
-};
-std::vector<Span> spans(int n, int extent) {
-  std::vector<Span> out(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    int a = static_cast<int>(static_cast<int64_t>(i) * extent / n);
-    int b = static_cast<int>(static_cast<int64_t>(i + 1) * extent / n);
-    out[static_cast<std::size_t>(i)] = {a, std::max(b, a + 1)};
-  }
+// The spans of the samples: each cell's pixels shared evenly among n.
+std::vector<PixelSpan> sample_spans(const std::vector<PixelSpan>& cells, int n) {
+  std::vector<PixelSpan> out;
+  for (PixelSpan c : cells)
+    for (PixelSpan s : even_spans(n, c.last - c.first))
+      out.push_back({c.first + s.first, c.first + s.last});
   return out;
 }
 
@@ -43,8 +37,11 @@ Rgb unpack(uint32_t c) {
 // colours.
 class LineKeepingScaler {
  public:
-  LineKeepingScaler(const Video& v, int width, int height, int reach)
-      : v_(v), xs_(spans(width, v.width)), ys_(spans(height, v.height)), reach_(reach) {
+  // xs and ys: the pixels each sample covers, across and down; mix: a
+  // fine half-tone's dots are shown as their mix (below).
+  LineKeepingScaler(const Video& v, std::vector<PixelSpan> xs, std::vector<PixelSpan> ys, int reach,
+                    bool mix)
+      : v_(v), xs_(std::move(xs)), ys_(std::move(ys)), reach_(reach), mix_(mix) {
     for (int c = 0; c < 16; ++c) {
       Rgb rgb = unpack(v.palette[c]);
       luma_[c] = 299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2];
@@ -68,18 +65,34 @@ class LineKeepingScaler {
     return v_.framebuffer.data() + static_cast<std::size_t>(y) * v_.width;
   }
 
+  int colour(int x, int y) const { return line(y)[x] & 0x0F; }
+
+  // A pixel's colour, or in a fine half-tone (its neighbours all of one
+  // other colour) the mix of the two: in a picture of symbols, where a
+  // sample may be smaller than a pixel, the dots would otherwise come out
+  // as blocks of either colour.
+  Rgb shown(int x, int y) const {
+    const int c = colour(x, y);
+    const Rgb own = unpack(v_.palette[c]);
+    if (!mix_ || x == 0 || y == 0 || x + 1 == v_.width || y + 1 == v_.height) return own;
+    const int other = colour(x - 1, y);
+    if (other == c || colour(x + 1, y) != other || colour(x, y - 1) != other ||
+        colour(x, y + 1) != other)
+      return own;
+    const Rgb mixed = unpack(v_.palette[other]);
+    return {(own[0] + mixed[0]) / 2, (own[1] + mixed[1]) / 2, (own[2] + mixed[2]) / 2};
+  }
+
   // The average and the brightest colour of the pixels sample (x, y) covers.
   void measure(int x, int y, int width) {
-    const Span xs = xs_[x], ys = ys_[y];
+    const PixelSpan xs = xs_[x], ys = ys_[y];
     long sum[3] = {0, 0, 0};
     int brightest = -1;
     for (int py = ys.first; py < ys.last; ++py)
-      for (const uint8_t* p = line(py) + xs.first; p < line(py) + xs.last; ++p) {
-        const int c = *p & 0x0F;
-        const uint32_t rgb = v_.palette[c];
-        sum[0] += rgb >> 16 & 0xFF;
-        sum[1] += rgb >> 8 & 0xFF;
-        sum[2] += rgb & 0xFF;
+      for (int px = xs.first; px < xs.last; ++px) {
+        const int c = line(py)[px] & 0x0F;
+        const Rgb rgb = shown(px, py);
+        for (int k = 0; k < 3; ++k) sum[k] += rgb[k];
         if (brightest < 0 || luma_[c] > luma_[brightest]) brightest = c;
       }
     const long n = static_cast<long>(xs.last - xs.first) * (ys.last - ys.first);
@@ -132,8 +145,9 @@ class LineKeepingScaler {
   }
 
   const Video& v_;
-  std::vector<Span> xs_, ys_;
+  std::vector<PixelSpan> xs_, ys_;
   int reach_;
+  bool mix_;
   std::array<int, 16> luma_{};
   std::vector<float> average_;     // three a sample
   std::vector<uint8_t> brightest_;  // a colour number a sample
@@ -144,25 +158,30 @@ void append_color(std::string& out, int layer, const Rgb& c) {  // layer 38 fg, 
          std::to_string(c[1]) + ';' + std::to_string(c[2]) + 'm';
 }
 
+// Upper half blocks, each half a sample; the screen's text as characters.
 class HalfBlockRenderer : public PictureRenderer {
  public:
   std::vector<std::string> render(const Video& v, CellSize size) override {
     std::vector<std::string> lines;
-    RgbPicture p = scale_keeping_lines(v, size.cols, size.rows * 2, 0);
-    if (p.rgb.empty()) return lines;
+    SymbolPicture p = prepare_symbols(v, size, 1, 2, 0);
+    if (p.samples.rgb.empty()) return lines;
+    map_ = p.map;
     auto at = [&](int x, int y) {
-      const uint8_t* s = p.rgb.data() + (static_cast<std::size_t>(y) * p.width + x) * 3;
-      return Rgb{s[0], s[1], s[2]};
+      const std::size_t i = static_cast<std::size_t>(y) * p.samples.width + x;
+      const uint8_t* s = p.samples.rgb.data() + i * 3;
+      return static_cast<uint32_t>(s[0]) << 16 | static_cast<uint32_t>(s[1]) << 8 | s[2];
     };
     for (int row = 0; row < size.rows; ++row) {
       std::string line;
-      std::optional<Rgb> fg, bg;
+      std::optional<uint32_t> fg, bg;
       for (int col = 0; col < size.cols; ++col) {
-        Rgb top = at(col, row * 2), bottom = at(col, row * 2 + 1);
-        if (fg != top) append_color(line, 38, top);
-        if (bg != bottom) append_color(line, 48, bottom);
-        fg = top;
-        bg = bottom;
+        const SymbolPicture::Text& t = p.text_at(col, row);
+        if (t.ch) {
+          append_cell_colours(line, t.fg, t.bg, fg, bg);
+          append_utf8(line, t.ch);
+          continue;
+        }
+        append_cell_colours(line, at(col, row * 2), at(col, row * 2 + 1), fg, bg);
         append_utf8(line, U'\u2580');
       }
       line += "\x1b[0m";
@@ -170,84 +189,35 @@ class HalfBlockRenderer : public PictureRenderer {
     }
     return lines;
   }
-};
-
-// The picture as a PNG file in memory; empty on failure.
-std::string encode_png(const RgbPicture& p) {
-  std::string out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  auto append = [](png_structp s, png_bytep data, png_size_t n) {
-    static_cast<std::string*>(png_get_io_ptr(s))->append(reinterpret_cast<char*>(data), n);
-  };
-  png_set_write_fn(png, &out, append, nullptr);
-  // Speed over size: the picture is sent up to 20 times a second.
-  png_set_compression_level(png, 1);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(p.width), static_cast<png_uint_32>(p.height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < p.height; ++y)
-    png_write_row(png, const_cast<png_bytep>(p.rgb.data() + static_cast<std::size_t>(y) * p.width * 3));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
-
-std::string base64(std::string_view data) {
-  static constexpr char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((data.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < data.size(); i += 3) {
-    const std::size_t n = std::min<std::size_t>(3, data.size() - i);
-    uint32_t v = 0;
-    for (std::size_t k = 0; k < 3; ++k)
-      v = v << 8 | (k < n ? static_cast<uint8_t>(data[i + k]) : 0);
-    for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[v >> (18 - 6 * k) & 63] : '=';
-  }
-  return out;
-}
-
-// The kitty graphics protocol: the picture as a PNG under one image id and
-// placement, so that each new picture replaces the last; the terminal
-// scales it to the cells. Its answers are turned off (q=2): they would
-// arrive as typed keys.
-class KittyRenderer : public PictureRenderer {
- public:
-  explicit KittyRenderer(PixelSize cell) : cell_(cell) {}
-
-  std::vector<std::string> render(const Video& v, CellSize size) override {
-    RgbPicture p = cell_.known()
-                       ? scale_keeping_lines(v, size.cols * cell_.width, size.rows * cell_.height, 0)
-                       : scale_keeping_lines(v, v.width, v.height, 0);
-    if (p.rgb.empty()) return {};
-    const std::string data = base64(encode_png(p));
-    std::string out;
-    for (std::size_t at = 0; at < data.size(); at += kChunk) {
-      const bool more = at + kChunk < data.size();
-      out += "\x1b_G";
-      if (at == 0)
-        out += "a=T,f=100,i=" + std::to_string(kImageId) + ",p=1,c=" + std::to_string(size.cols) +
-               ",r=" + std::to_string(size.rows) + ",C=1,q=2,";
-      out += std::string("m=") + (more ? "1;" : "0;") + data.substr(at, kChunk) + "\x1b\\";
-    }
-    return {out};
-  }
-
-  std::string erase() const override {
-    return "\x1b_Ga=d,d=I,i=" + std::to_string(kImageId) + ",q=2\x1b\\";
-  }
+  const CellMap* cell_map() const override { return map_.get(); }
 
  private:
-  static constexpr std::size_t kChunk = 4096;  // the protocol's largest chunk of data
-  static constexpr int kImageId = 437;
-  PixelSize cell_;
+  std::shared_ptr<const CellMap> map_;
 };
+
+// The middle of a glyph of the 8 x 8 font, across and down (capitals fill
+// its rows and columns 0-6).
+constexpr int kTextMiddle = 3;
+
+// Places each line of text, a character a cell, from the cell that shows
+// its first character on.
+void place_text(const std::vector<GlyphText>& text, const Video& v, const CellMap& map,
+                std::vector<SymbolPicture::Text>& cells) {
+  const CellSize size = map.size();
+  int col = -1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const GlyphText& g = text[i];
+    // The next character, or the next word after one blank.
+    const int dx = i > 0 && text[i - 1].y == g.y ? g.x - text[i - 1].x : 0;
+    const int step = dx > 0 && dx % 8 == 0 ? dx / 8 : 0;
+    col = step == 1 || step == 2 ? col + step : cell_at(map.cols, g.x + kTextMiddle);
+    const int row = cell_at(map.rows, g.y + kTextMiddle);
+    if (col >= size.cols) continue;
+    cells[static_cast<std::size_t>(row) * size.cols + col] = {cp437_to_unicode(g.ch),
+                                                              v.palette[g.colour & 0x0F],
+                                                              v.palette[g.background & 0x0F]};
+  }
+}
 
 }  // namespace
 
@@ -274,7 +244,51 @@ RgbPicture scale_keeping_lines(const Video& video, int width, int height, int re
   if (video.width <= 0 || video.height <= 0 || width <= 0 || height <= 0 ||
       video.framebuffer.size() < static_cast<std::size_t>(video.width) * video.height)
     return {};
-  return LineKeepingScaler(video, width, height, std::max(reach, 0)).run();
+  return LineKeepingScaler(video, even_spans(width, video.width), even_spans(height, video.height),
+                           std::max(reach, 0), false)
+      .run();
+}
+
+RgbPicture scale_to_cells(const Video& video, const CellMap& map, int across, int down, int reach) {
+  if (video.width <= 0 || video.height <= 0 || map.cols.empty() || map.rows.empty() ||
+      across <= 0 || down <= 0 ||
+      video.framebuffer.size() < static_cast<std::size_t>(video.width) * video.height)
+    return {};
+  return LineKeepingScaler(video, sample_spans(map.cols, across), sample_spans(map.rows, down),
+                           std::max(reach, 0), true)
+      .run();
+}
+
+const SymbolPicture::Text& SymbolPicture::text_at(int col, int row) const {
+  return text[static_cast<std::size_t>(row) * map->cols.size() + static_cast<std::size_t>(col)];
+}
+
+SymbolPicture prepare_symbols(const Video& video, CellSize size, int across, int down, int reach) {
+  SymbolPicture p;
+  const std::vector<GlyphText> text = find_glyph_text(video);
+  Video without_text;
+  if (!text.empty()) {
+    without_text = video;
+    erase_glyph_text(without_text, text);
+  }
+  const Video& shown = text.empty() ? video : without_text;
+  std::vector<int> text_rows;
+  for (const GlyphText& g : text) text_rows.push_back(g.y + kTextMiddle);
+  auto map = std::make_shared<CellMap>(map_picture_cells(shown, size, text_rows));
+  p.samples = scale_to_cells(shown, *map, across, down, reach);
+  if (p.samples.rgb.empty()) return p;
+  p.text.resize(static_cast<std::size_t>(size.cols) * size.rows);
+  place_text(text, video, *map, p.text);
+  p.map = std::move(map);
+  return p;
+}
+
+void append_cell_colours(std::string& out, uint32_t cell_fg, uint32_t cell_bg,
+                         std::optional<uint32_t>& fg, std::optional<uint32_t>& bg) {
+  if (fg != cell_fg) append_color(out, 38, unpack(cell_fg));
+  if (bg != cell_bg) append_color(out, 48, unpack(cell_bg));
+  fg = cell_fg;
+  bg = cell_bg;
 }
 
 Extremes sample_extremes(const RgbPicture& p, int x, int y, int w, int h) {
@@ -289,10 +303,6 @@ Extremes sample_extremes(const RgbPicture& p, int x, int y, int w, int h) {
       if (luma < low) low = luma, e.darkest = rgb;
     }
   return e;
-}
-
-std::unique_ptr<PictureRenderer> make_kitty_renderer(PixelSize cell) {
-  return std::make_unique<KittyRenderer>(cell);
 }
 
 std::unique_ptr<PictureRenderer> make_half_block_renderer() {

@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "machine/video.h"
 
 namespace dospc {
+
+struct CellMap;  // terminal_picture_grid.h
 
 // The size in cells of the picture fitted into a terminal area of cols x
 // rows cells, taking a cell as twice as tall as wide.
@@ -54,6 +57,11 @@ struct RgbPicture {
 // average. Scaling up repeats pixels. Returns an empty picture when the
 // framebuffer does not match the mode's size or a size is not positive.
 RgbPicture scale_keeping_lines(const Video& video, int width, int height, int reach);
+// The same into across x down samples a cell of map, each cell's pixels
+// shared evenly among its samples; a fine half-tone (every pixel's
+// neighbours of one other colour) counts as the mix of its two colours,
+// since a sample may be smaller than a pixel.
+RgbPicture scale_to_cells(const Video& video, const CellMap& map, int across, int down, int reach);
 // The darkest and the brightest sample (0xRRGGBB) among the w x h samples
 // at (x, y) of p.
 struct Extremes {
@@ -72,7 +80,32 @@ class PictureRenderer {
   virtual std::vector<std::string> render(const Video& video, CellSize size) = 0;
   // What removes the picture from the terminal beyond clearing the screen.
   virtual std::string erase() const { return {}; }
+  // Which pixels the cells of the last picture show, for a picture of
+  // symbols laid out by map_picture_cells; nullptr where each cell shows an
+  // even share of the screen.
+  virtual const CellMap* cell_map() const { return nullptr; }
 };
+
+// A picture of symbols before it becomes characters: the screen's text as
+// characters by cell, the rest scaled to samples of the cells that
+// map_picture_cells lays out.
+struct SymbolPicture {
+  struct Text {
+    char32_t ch = 0;  // 0: the cell shows the picture
+    uint32_t fg = 0, bg = 0;  // 0xRRGGBB
+  };
+  std::shared_ptr<const CellMap> map;
+  RgbPicture samples;      // across x down a cell
+  std::vector<Text> text;  // a cell, row by row
+  const Text& text_at(int col, int row) const;
+};
+// Prepares video's screen for size cells; samples empty when the
+// framebuffer does not match the mode's size.
+SymbolPicture prepare_symbols(const Video& video, CellSize size, int across, int down, int reach);
+// Appends a cell's colours (24-bit SGR) where they differ from fg and bg,
+// which it then updates.
+void append_cell_colours(std::string& out, uint32_t cell_fg, uint32_t cell_bg,
+                         std::optional<uint32_t>& fg, std::optional<uint32_t>& bg);
 
 // Upper half blocks: the cell's foreground is the top half, its background
 // the bottom half; each half shows the colour scale_keeping_lines gives it.

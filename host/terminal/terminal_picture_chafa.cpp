@@ -34,12 +34,6 @@ void draw_pixels(ChafaCanvas* canvas, const RgbPicture& p) {
                                static_cast<gint>(stride));
 }
 
-void append_color(std::string& out, int layer, int rgb) {  // layer 38 fg, 48 bg
-  if (rgb < 0) rgb = 0;  // no colour (transparent): black, as the screen around it
-  out += "\x1b[" + std::to_string(layer) + ";2;" + std::to_string(rgb >> 16 & 0xFF) + ';' +
-         std::to_string(rgb >> 8 & 0xFF) + ';' + std::to_string(rgb & 0xFF) + 'm';
-}
-
 class ChafaRenderer : public PictureRenderer {
  public:
   ChafaRenderer() {
@@ -63,19 +57,19 @@ class ChafaRenderer : public PictureRenderer {
 
   std::vector<std::string> render(const Video& v, CellSize size) override {
     std::vector<std::string> lines;
-    if (v.width <= 0 || v.height <= 0 || size.cols <= 0 || size.rows <= 0 ||
-        v.framebuffer.size() < static_cast<std::size_t>(v.width) * v.height)
-      return lines;
     // Chafa's cells are 8 x 8 samples; handing it the picture at exactly that
     // size keeps the thin lines our own scaling kept. Lines thickened to
     // three samples give chafa a shape it can match with a symbol.
-    RgbPicture p = scale_keeping_lines(v, size.cols * kCellSamples, size.rows * kCellSamples, 1);
-    if (p.rgb.empty()) return lines;
+    SymbolPicture p = prepare_symbols(v, size, kCellSamples, kCellSamples, 1);
+    if (p.samples.rgb.empty()) return lines;
+    map_ = p.map;
     ChafaCanvas* canvas = canvas_for(size);
-    draw_pixels(canvas, p);
+    draw_pixels(canvas, p.samples);
     for (int y = 0; y < size.rows; ++y) lines.push_back(line(canvas, p, y, size.cols));
     return lines;
   }
+
+  const CellMap* cell_map() const override { return map_.get(); }
 
  private:
   // The canvas of this size, made anew when the size changed.
@@ -111,23 +105,31 @@ class ChafaRenderer : public PictureRenderer {
     bg = static_cast<gint>(fg_brighter ? e.darkest : e.brightest);
   }
 
-  static std::string line(ChafaCanvas* canvas, const RgbPicture& p, int y, int cols) {
+  // A row of cells: the screen's text where it has some, else chafa's symbol.
+  static std::string line(ChafaCanvas* canvas, const SymbolPicture& p, int y, int cols) {
     std::string out;
-    std::optional<int> fg, bg;
+    std::optional<uint32_t> fg, bg;
     for (int x = 0; x < cols; ++x) {
+      if (const SymbolPicture::Text& t = p.text_at(x, y); t.ch) {
+        append_cell_colours(out, t.fg, t.bg, fg, bg);
+        append_utf8(out, t.ch);
+        continue;
+      }
       gint cell_fg = 0, cell_bg = 0;
       chafa_canvas_get_colors_at(canvas, x, y, &cell_fg, &cell_bg);
       const gunichar ch = chafa_canvas_get_char_at(canvas, x, y);
-      sharpen(p, x, y, ch, cell_fg, cell_bg);
-      if (fg != cell_fg) append_color(out, 38, cell_fg);
-      if (bg != cell_bg) append_color(out, 48, cell_bg);
-      fg = cell_fg;
-      bg = cell_bg;
+      // No colour (transparent) is black, as the screen around it.
+      cell_fg = std::max(cell_fg, 0);
+      cell_bg = std::max(cell_bg, 0);
+      sharpen(p.samples, x, y, ch, cell_fg, cell_bg);
+      append_cell_colours(out, static_cast<uint32_t>(cell_fg), static_cast<uint32_t>(cell_bg), fg,
+                          bg);
       append_utf8(out, ch);
     }
     return out + "\x1b[0m";
   }
 
+  std::shared_ptr<const CellMap> map_;
   ChafaSymbolMap* symbols_ = nullptr;
   ChafaCanvas* canvas_ = nullptr;
   CellSize canvas_size_;

@@ -24,7 +24,8 @@ testing::Picture decode_sixel(std::string_view s) {
   ++at;
   auto number = [&] {
     int n = 0;
-    while (at < s.size() && std::isdigit(static_cast<unsigned char>(s[at]))) n = n * 10 + (s[at++] - '0');
+    while (at < s.size() && std::isdigit(static_cast<unsigned char>(s[at])))
+      n = n * 10 + (s[at++] - '0');
     return n;
   };
   auto numbers = [&] {
@@ -57,7 +58,8 @@ testing::Picture decode_sixel(std::string_view s) {
       p.pixels.assign(static_cast<std::size_t>(p.width) * p.height, 0);
     } else if (c == '#') {
       std::vector<int> v = numbers();
-      if (v.size() >= 5 && v[1] == 2) palette[v[0]] = percent(v[2]) << 16 | percent(v[3]) << 8 | percent(v[4]);
+      if (v.size() >= 5 && v[1] == 2)
+        palette[v[0]] = percent(v[2]) << 16 | percent(v[3]) << 8 | percent(v[4]);
       colour = palette[v[0]];
     } else if (c == '!') {
       const int count = number();

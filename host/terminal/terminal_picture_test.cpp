@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/cp437.h"
+#include "host/terminal/terminal_picture_grid.h"
 #include "testsupport/picture.h"
 
 namespace dospc {
@@ -84,17 +85,20 @@ TEST(TerminalPicture, OnePixelOutlineStaysClearlyBrighterThanTheBackground) {
   Video v = sample_sketch();
   ASSERT_EQ(640 * 480, static_cast<int>(v.framebuffer.size()));
   const CellSize size = fit_picture(80, 25);
+  CellMap map;  // the pixels each cell shows
   // The brightness of the brightest line pixel within the cells [col0,
   // col1] x [row0, row1]; 0 when there is none.
   auto line_in = [&](int col0, int col1, int row0, int row1) {
     int brightest = 0;
-    for (int y = row0 * v.height / size.rows; y < (row1 + 1) * v.height / size.rows; ++y)
-      for (int x = col0 * v.width / size.cols; x < (col1 + 1) * v.width / size.cols; ++x)
+    for (int y = map.rows[row0].first; y < map.rows[row1].last; ++y)
+      for (int x = map.cols[col0].first; x < map.cols[col1].last; ++x)
         brightest = std::max(brightest, luma(v.palette[v.framebuffer[y * v.width + x]]));
     return brightest;
   };
   for (auto& renderer : {make_picture_renderer(), make_half_block_renderer()}) {
     std::vector<std::string> lines = renderer->render(v, size);
+    ASSERT_NE(nullptr, renderer->cell_map());
+    map = *renderer->cell_map();
     ASSERT_EQ(size.rows, static_cast<int>(lines.size()));
     int outline_cells = 0;
     for (int row = 0; row < size.rows; ++row) {
@@ -143,6 +147,27 @@ TEST(TerminalPicture, ScalingKeepsLinesAndHalfTones) {
   EXPECT_EQ(0, up.rgb[(42 * 128 + 10) * 3]);
   v.framebuffer.resize(3);  // not the mode's size: nothing
   EXPECT_TRUE(scale_keeping_lines(v, 16, 8, 0).rgb.empty());
+}
+
+// Where a sample is smaller than a pixel (cursoredit's dotted squares in a
+// few cells), a picture of symbols shows a fine half-tone as its mix, not
+// as blocks of its two colours; a line stays whole.
+TEST(TerminalPicture, SymbolsShowAFineHalfToneAsItsMix) {
+  Video v;
+  v.width = 16;
+  v.height = 8;
+  v.palette[15] = 0xFFFFFF;
+  v.framebuffer.assign(16 * 8, 0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) v.framebuffer[y * 16 + x] = (x + y) % 2 ? 15 : 0;
+  for (int x = 8; x < 16; ++x) v.framebuffer[3 * 16 + x] = 15;  // a line across the right half
+  CellMap map{even_spans(4, 16), even_spans(1, 8)};  // cells of 4 x 8 pixels
+  RgbPicture p = scale_to_cells(v, map, 8, 8, 0);
+  ASSERT_EQ(32, p.width);
+  for (int y = 1; y < 7; ++y)
+    for (int x = 2; x < 14; ++x) EXPECT_NEAR(128, p.rgb[(y * 32 + x) * 3], 24) << x << "," << y;
+  EXPECT_EQ(255, p.rgb[(3 * 32 + 20) * 3]);
+  EXPECT_EQ(0, p.rgb[(2 * 32 + 20) * 3]);
 }
 
 std::string unbase64(std::string_view text) {

@@ -51,6 +51,15 @@ CellRect TerminalPictureView::area(CellSize terminal) const {
   return centred(fit_picture(terminal.cols, terminal.rows), terminal);
 }
 
+ScreenPoint TerminalPictureView::point(const MouseReport& r, MouseUnits units, CellSize terminal,
+                                       const Video& video) const {
+  const CellRect shown = area(terminal);
+  const CellMap* map = renderer_ ? renderer_->cell_map() : nullptr;
+  if (map && map->size() == CellSize{shown.cols, shown.rows})
+    return graphics_point(r, units, shown, *map);
+  return graphics_point(r, units, shown, video.width, video.height);
+}
+
 void TerminalPictureView::resized(PixelSize cell) {
   if (cell.known() && cell != cell_) {
     cell_ = cell;

@@ -27,6 +27,10 @@ class TerminalPictureView {
   std::string erase() const { return renderer_ ? renderer_->erase() : std::string(); }
   // Where the picture is (or will be) drawn in a terminal of terminal cells.
   CellRect area(CellSize terminal) const;
+  // The pixel of video's screen that the mouse report points at in the
+  // picture drawn in a terminal of terminal cells (graphics_point).
+  ScreenPoint point(const MouseReport& r, MouseUnits units, CellSize terminal,
+                    const Video& video) const;
   // The terminal was resized, its cells now cell pixels (0 where unknown):
   // the next picture is placed anew, and an image is made for the new cells.
   void resized(PixelSize cell);
