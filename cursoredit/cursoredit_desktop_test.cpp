@@ -301,6 +301,7 @@ class TerminalCursoredit {
     EXPECT_FALSE(before.empty());
     EXPECT_EQ(before, dospc::testing::read_file(dir_ + "/stty.after"));
     EXPECT_EQ(tmux_->format("#{mouse_any_flag}#{mouse_sgr_flag}#{mouse_all_flag}"), "000");
+    EXPECT_EQ(tmux_->format("#{cursor_flag}"), "1");  // hidden over the picture, shown again
     // Asking the terminal about pictures left no text behind: tmux takes
     // an APC string it does not know as the pane's title.
     EXPECT_EQ(title_, tmux_->format("#{pane_title}"));

@@ -1,6 +1,7 @@
 #include "host/terminal/terminal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -81,6 +82,12 @@ class Pty {
   std::string output_;
 };
 
+// Whether fd has input to read now.
+bool readable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) == 1;
+}
+
 bool same_modes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
@@ -133,8 +140,12 @@ TEST(TerminalHost, TakesKeysAndGivesTheTerminalBackWithTheLastScreen) {
   host->delay(m, 20);
   EXPECT_NE(pty.output().find("\x1b[0;93;44mX"), std::string::npos);
 
+  // Keys typed but never read do not reach the shell after the end.
+  pty.type("ls\r");
+  ASSERT_TRUE(wait_until([&] { return readable(pty.slave()); }, 30s));
   host->finish(m, 0);
   EXPECT_TRUE(same_modes(before, pty.modes()));
+  EXPECT_FALSE(readable(pty.slave()));
   const std::string& out = pty.output();
   std::size_t left = out.find("\x1b[?1049l");
   ASSERT_NE(left, std::string::npos);
@@ -163,7 +174,15 @@ TEST(TerminalHost, DrawsTheGraphicsScreenAndReturnsToText) {
   m.video.graphics_on = false;
   host->pump(m);
   EXPECT_NE(pty.output().find("\x1b[?25h", shown.size()), std::string::npos);
+
+  // An end in graphics shows the cursor again.
+  m.video.graphics_on = true;
+  ++m.video.generation;
+  host->pump(m);
+  const std::size_t hidden = pty.output().rfind("\x1b[?25l");
+  ASSERT_GT(hidden, shown.size());
   host->finish(m, 0);
+  EXPECT_NE(pty.output().find("\x1b[?25h", hidden), std::string::npos);
 }
 
 // A terminal that says it takes images gets the picture as one, and a key
