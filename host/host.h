@@ -10,6 +10,11 @@
 
 namespace dospc {
 
+// Exit code when the display a host shows the machine on went away (the X
+// server ended): that of a hangup (128 + SIGHUP), as for a terminal that
+// went away.
+inline constexpr int kDisplayLostExitCode = 129;
+
 class Host {
  public:
   virtual ~Host() = default;

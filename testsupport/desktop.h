@@ -66,12 +66,13 @@ class XvfbServer {
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
 
-  // ":N", or empty when the server did not start.
+  // ":N", or empty when the server did not start (or was stopped).
   const std::string& display() const { return display_; }
+  // Ends the server now, as a desktop session that ends under its programs.
+  void stop();
 
  private:
   void start(const std::string& screen);
-  void stop();
   bool answers() const;
 
   pid_t pid_ = -1;

@@ -94,6 +94,33 @@ TEST(Display, WindowWithoutADisplayEndsWithCode2AndSaysWhy) {
   }
 }
 
+// The X server ends under a window (a desktop session that ends, a lost
+// remote connection): the program ends at once, through its exit steps,
+// says which display was lost and ends with 129, as after a hangup.
+TEST(Display, LostXServerEndsTheWindowedProgram) {
+  if (!XvfbServer::available()) GTEST_SKIP() << "Xvfb is not installed";
+  XvfbServer x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  const std::string display = x.display();
+  std::string dir = testing::make_scratch_dir();
+  auto env = testing::sdl_leak_checker_env(dir);
+  env.insert({{"DOSPC_DISPLAY", "window"}, {"DISPLAY", display}, {"SDL_VIDEODRIVER", ""},
+              {"WAYLAND_DISPLAY", ""}, {"SDL_AUDIODRIVER", "dummy"}});
+  std::chrono::steady_clock::time_point lost;
+  testing::ProgramRun r = testing::run_program(
+      "blinkdemo", {.env = env, .dir = dir, .while_running = [&](int, const std::string& d) {
+                      // The trace is opened once the window is open.
+                      testing::wait_until([&] { return !testing::read_file(d + "/trace.jsonl").empty(); }, 60s);
+                      x.stop();
+                      lost = std::chrono::steady_clock::now();
+                    }});
+  // Not a figure to meet: a program that waits on the dead server never ends.
+  EXPECT_LT(std::chrono::steady_clock::now() - lost, 20s);
+  EXPECT_EQ(129, r.exit_code);
+  EXPECT_EQ("dospc: the display was lost (the X server of DISPLAY=" + display + " went away)\n", r.err);
+  EXPECT_NE(std::string::npos, testing::read_file(dir + "/trace.jsonl").find(R"("ev":"exit","code":129})"));
+}
+
 // prndemo ends by itself; its window closes, and the terminal it was
 // started from keeps its last screen.
 TEST(Display, LastScreenOfAWindowStaysInTheTerminal) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "host/screen_text.h"
@@ -56,13 +57,23 @@ std::optional<int> WindowHost::handle(const SDL_Event& e, Machine& m) {
 }
 
 std::optional<int> WindowHost::take_events(Machine& m, int wait_ms) {
+  if (display_lost()) return end_for_lost_display();
   std::optional<int> code;
   SDL_Event e;
   if (wait_ms > 0 && SDL_WaitEventTimeout(&e, wait_ms)) code = handle(e, m);
-  while (SDL_PollEvent(&e))
+  while (!display_lost() && SDL_PollEvent(&e))
     if (auto c = handle(e, m)) code = c;
+  if (display_lost()) return end_for_lost_display();
   after_events(m);
   return code;
+}
+
+// The display went away: the program ends as after a hangup, and the loss
+// is said at the end, after the last screen.
+int WindowHost::end_for_lost_display() {
+  take_display_loss();  // the program now ends
+  audio_.set_tone(0);
+  return kDisplayLostExitCode;
 }
 
 void WindowHost::after_events(const Machine& m) {
@@ -92,6 +103,7 @@ std::optional<int> WindowHost::delay(Machine& m, uint32_t ms) {
 
 void WindowHost::present(const Machine& m) {
   if (!close_reported_) audio_.set_tone(m.speaker_hz);
+  if (display_lost()) return;
   uint64_t now = SDL_GetTicks64();
   // Called after every write: stay cheap.
   if (last_present_ms_ && now - *last_present_ms_ < kWindowFrameMs) return;
@@ -114,6 +126,10 @@ void WindowHost::beep(const Machine&) { audio_.beep(); }
 void WindowHost::finish(Machine& m, int code) {
   audio_.set_tone(0);
   print_last_screen(m);
+  if (auto lost = take_display_loss()) {
+    std::fprintf(stderr, "dospc: the display was lost (%s)\n", lost->c_str());
+    return;
+  }
   if (close_reported_) return;
   presenter_.refresh(m, true);
   audio_.drain(1000);  // a beep just before the end is still heard, as on the PC
@@ -133,7 +149,7 @@ void WindowHost::keep_open(const Machine& m, int code) {
   // Keys pressed while the program ran were its own.
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
-  for (;;) {
+  while (!display_lost()) {
     SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, static_cast<int>(kWindowFrameMs))) {
       presenter_.refresh(m, false);  // blinking goes on

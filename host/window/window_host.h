@@ -47,6 +47,7 @@ class WindowHost : public Host {
   // Takes the events waiting (after waiting up to wait_ms for the first).
   std::optional<int> take_events(Machine& m, int wait_ms);
   std::optional<int> handle(const SDL_Event& e, Machine& m);
+  int end_for_lost_display();
   void after_events(const Machine& m);
   void screenshot(const Machine& m);
   void title_notice(const std::string& notice);

@@ -22,6 +22,8 @@ int fitted_scale(FrameSize base) {
 }  // namespace
 
 SdlScreen::~SdlScreen() {
+  // After the display's loss nothing more is asked of it: the process ends.
+  if (!display_answers()) return;
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -48,19 +50,22 @@ bool SdlScreen::open(const std::string& title, int scale, bool visible, std::str
     window_ = nullptr;
     return false;
   }
+  watch_display(window_);
   shown_ = visible;
   return true;
 }
 
+// Showing and hiding wait for the display's answer: asked first whether it
+// is still there.
 void SdlScreen::show() {
-  if (!window_ || shown_) return;
+  if (!window_ || shown_ || !display_answers()) return;
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   shown_ = true;
 }
 
 void SdlScreen::hide() {
-  if (!window_ || !shown_) return;
+  if (!window_ || !shown_ || !display_answers()) return;
   SDL_HideWindow(window_);
   shown_ = false;
 }
@@ -70,13 +75,13 @@ uint32_t SdlScreen::window_id() const { return window_ ? SDL_GetWindowID(window_
 // SDL hides its windows' pointer only while it is over them; elsewhere on
 // the desktop the pointer stays.
 void SdlScreen::show_desktop_pointer(bool show) {
-  if (show == desktop_pointer_) return;
+  if (show == desktop_pointer_ || display_lost()) return;
   desktop_pointer_ = show;
   SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SdlScreen::set_title(const std::string& title) {
-  if (window_) SDL_SetWindowTitle(window_, title.c_str());
+  if (window_ && !display_lost()) SDL_SetWindowTitle(window_, title.c_str());
 }
 
 std::string SdlScreen::title() const { return window_ ? SDL_GetWindowTitle(window_) : ""; }
@@ -106,7 +111,7 @@ bool SdlScreen::ensure_texture(int w, int h) {
 }
 
 void SdlScreen::draw(const Frame& frame, bool sharp) {
-  if (!renderer_ || frame.width <= 0 || frame.height <= 0) return;
+  if (!renderer_ || frame.width <= 0 || frame.height <= 0 || display_lost()) return;
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
   SDL_Rect dst = picture_rect(out_w, out_h);

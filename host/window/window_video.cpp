@@ -1,13 +1,21 @@
 #include "host/window/window_video.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 #include <vector>
+
+#include "host/host.h"
 
 namespace dospc {
 
@@ -62,6 +70,111 @@ std::optional<std::string> start_video(const std::string& driver) {
 
 }  // namespace
 
+// ---- the display's loss ----
+
+namespace {
+
+// A program that has not taken the display's loss this long after it was
+// noticed is stuck in a call to the dead server.
+constexpr auto kStuckLimit = std::chrono::seconds(2);
+
+// The connection to the X server, as the window's SDL opened it. The
+// functions are those of the X11 library that SDL loaded itself (the
+// module does not link it).
+struct DisplayWatch {
+  XIOErrorHandler (*set_io_error_handler)(XIOErrorHandler) = nullptr;
+  void (*set_io_error_exit_handler)(Display*, XIOErrorExitHandler, void*) = nullptr;
+  XErrorHandler (*set_error_handler)(XErrorHandler) = nullptr;
+  int (*pending)(Display*) = nullptr;
+  Display* display = nullptr;
+  XErrorHandler earlier_error_handler = nullptr;
+  std::string name;  // DISPLAY's value
+  std::atomic<bool> lost{false};
+  std::atomic<bool> taken{false};  // the window's owner ends the program
+};
+DisplayWatch g_watch;
+
+std::string loss_reason() { return "the X server of DISPLAY=" + g_watch.name + " went away"; }
+
+// Runs on a thread of its own from the loss on. A program stuck in a call
+// to the dead server is ended as by a hangup: the first SIGHUP is only
+// noted by a terminal host, the second gives the terminal back and ends the
+// process; where nobody catches it, the first one ends it.
+void end_if_stuck() {
+  std::this_thread::sleep_for(kStuckLimit);
+  if (g_watch.taken) return;
+  std::string message = "dospc: the display was lost (" + loss_reason() + ")\n";
+  ssize_t ignored = ::write(2, message.data(), message.size());
+  (void)ignored;
+  ::raise(SIGHUP);
+  ::raise(SIGHUP);
+  ::_exit(kDisplayLostExitCode);
+}
+
+// Xlib found the connection broken. Returning lets its exit handler run,
+// which returns too; from then on Xlib answers every call on the
+// connection with a failure at once, except those that wait for an event
+// (which wait forever: the window code makes no more calls).
+int on_io_error(Display*) {
+  if (!g_watch.lost.exchange(true)) std::thread(end_if_stuck).detach();
+  return 0;
+}
+
+void on_io_error_exit(Display*, void*) {}
+
+// The requests under way when the connection broke fail with protocol
+// errors (the renderer's GLX calls); Xlib's default handler would exit.
+int on_error(Display* display, XErrorEvent* e) {
+  if (g_watch.lost) return 0;
+  return g_watch.earlier_error_handler ? g_watch.earlier_error_handler(display, e) : 0;
+}
+
+template <typename F>
+bool find(void* library, const char* name, F& f) {
+  f = reinterpret_cast<F>(::dlsym(library, name));
+  return f != nullptr;
+}
+
+}  // namespace
+
+void watch_display(SDL_Window* window) {
+  if (g_watch.display) return;  // one window connection per process
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!x11) return;
+  DisplayWatch& w = g_watch;
+  // Without the exit handler (libX11 before 1.7) Xlib would exit after our
+  // handler all the same: then its default stays.
+  if (!find(x11, "XSetIOErrorHandler", w.set_io_error_handler) ||
+      !find(x11, "XSetIOErrorExitHandler", w.set_io_error_exit_handler) ||
+      !find(x11, "XSetErrorHandler", w.set_error_handler) || !find(x11, "XPending", w.pending))
+    return;
+  const char* name = std::getenv("DISPLAY");
+  w.name = name ? name : "";
+  w.display = info.info.x11.display;
+  w.set_io_error_handler(on_io_error);
+  w.set_io_error_exit_handler(w.display, on_io_error_exit, nullptr);
+  w.earlier_error_handler = w.set_error_handler(on_error);
+}
+
+bool display_lost() { return g_watch.lost; }
+
+bool display_answers() {
+  if (g_watch.lost) return false;
+  if (g_watch.display) g_watch.pending(g_watch.display);  // reads what came; a broken connection shows
+  return !g_watch.lost;
+}
+
+std::optional<std::string> take_display_loss() {
+  if (!g_watch.lost) return std::nullopt;
+  g_watch.taken = true;
+  return loss_reason();
+}
+
+// ---- opening the video system ----
+
 std::optional<std::string> missing_display_reason() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   std::string_view d = driver ? driver : "";
@@ -102,7 +215,8 @@ std::optional<std::string> SdlVideo::open(bool install_signal_handlers) {
 }
 
 SdlVideo::~SdlVideo() {
-  if (!held_) return;
+  // After the display's loss nothing more is asked of it: the process ends.
+  if (!held_ || !display_answers()) return;
   QuietStderr quiet;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // The last user of SDL lets go of everything, its D-Bus connection too.

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+struct SDL_Window;
+
 namespace dospc {
 
 // Standard error sent to /dev/null while an object lives. The libraries
@@ -43,6 +45,27 @@ class SdlVideo {
  private:
   bool held_ = false;
 };
+
+// The display going away while a window is open (its X server ended or
+// was cut off). Xlib tells of the broken connection from inside whatever
+// call noticed it, and by default ends the process with exit, whose
+// clean-up then waits for answers of the dead server forever. Once
+// watch_display has been called for a window, the loss is noted instead:
+// the calls that noticed it return, the window code here makes no more
+// calls to the display, and the window's owner ends the program
+// (kDisplayLostExitCode) when take_display_loss says why. Should the
+// program not get that far, stuck in a call to the dead server, it is
+// ended from outside within about two seconds, as by a hangup.
+void watch_display(SDL_Window* window);
+// Whether the display was found gone; cheap, makes no call to it.
+bool display_lost();
+// Asks the display whether it is still there, without waiting, and so
+// notices its loss before a call that would wait for it (showing, hiding
+// or destroying a window). False once it is gone.
+bool display_answers();
+// Why the display was lost ("the X server of DISPLAY=:1 went away"), or
+// nullopt while it is there. Its owner takes it as the program's end.
+std::optional<std::string> take_display_loss();
 
 // Why no display can be opened before trying, or nullopt when one may be:
 // an X11 or Wayland video driver needs DISPLAY or WAYLAND_DISPLAY.
