@@ -121,6 +121,28 @@ TEST(Display, LostXServerEndsTheWindowedProgram) {
   EXPECT_NE(std::string::npos, testing::read_file(dir + "/trace.jsonl").find(R"("ev":"exit","code":129})"));
 }
 
+// Ctrl-C typed into the terminal a windowed program was started from: the
+// terminal shows ^C, and the shell's next line starts a line of its own.
+TEST(Display, CtrlCInTheTerminalOfAWindowEndsTheLine) {
+  if (!TmuxSession::available() || !XvfbServer::available())
+    GTEST_SKIP() << "tmux or Xvfb is not installed";
+  XvfbServer x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  std::string dir = testing::make_scratch_dir();
+  TmuxSession tmux(100, 31, run_line(dir, testing::sdl_leak_checker_words(dir) + "DISPLAY=" + x.display() +
+                                               " DOSPC_DISPLAY=window SDL_AUDIODRIVER=dummy "
+                                               "DOSPC_TRACE=trace.jsonl",
+                                     "cursoredit"));
+  // The trace is opened once the window is open: Ctrl-C is the window host's.
+  testing::wait_until([&] { return !testing::read_file(dir + "/trace.jsonl").empty(); }, 60s);
+  tmux.keys("C-c");
+  EXPECT_EQ("255\n", exit_code(tmux, dir));
+  std::vector<std::string> lines = tmux.lines();
+  auto interrupt = std::find(lines.begin(), lines.end(), "^C");
+  EXPECT_NE(lines.end(), interrupt);
+  EXPECT_NE(lines.end(), std::find(interrupt, lines.end(), "PROMPT"));
+}
+
 // prndemo ends by itself; its window closes, and the terminal it was
 // started from keeps its last screen.
 TEST(Display, LastScreenOfAWindowStaysInTheTerminal) {

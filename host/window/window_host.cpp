@@ -1,6 +1,8 @@
 // The window host (SDL2).
 #include "host/window/window_host.h"
 
+#include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,7 +26,7 @@ WindowHost::WindowHost(WindowOptions options) : options_(std::move(options)) {}
 WindowHost::~WindowHost() = default;
 
 bool WindowHost::open(std::string& error) {
-  if (auto why = video_.open(true)) {
+  if (auto why = video_.open()) {
     error = "DOSPC_DISPLAY=window: no display can be opened (" + *why +
             "); use DOSPC_DISPLAY=terminal or headless";
     return false;
@@ -58,6 +60,7 @@ std::optional<int> WindowHost::handle(const SDL_Event& e, Machine& m) {
 
 std::optional<int> WindowHost::take_events(Machine& m, int wait_ms) {
   if (display_lost()) return end_for_lost_display();
+  if (int sig = terminating_.caught()) return end_by_signal(sig);
   std::optional<int> code;
   SDL_Event e;
   if (wait_ms > 0 && SDL_WaitEventTimeout(&e, wait_ms)) code = handle(e, m);
@@ -66,6 +69,16 @@ std::optional<int> WindowHost::take_events(Machine& m, int wait_ms) {
   if (display_lost()) return end_for_lost_display();
   after_events(m);
   return code;
+}
+
+// SIGINT and SIGTERM (Ctrl-C in the terminal, a desktop session that ends)
+// end the program as the window's closing does; SIGHUP as a hangup.
+int WindowHost::end_by_signal(int sig) {
+  if (sig == SIGHUP) return 128 + sig;
+  close_reported_ = true;
+  screen_.hide();
+  audio_.set_tone(0);
+  return kClosedExitCode;
 }
 
 // The display went away: the program ends as after a hangup, and the loss
@@ -125,6 +138,7 @@ void WindowHost::beep(const Machine&) { audio_.beep(); }
 
 void WindowHost::finish(Machine& m, int code) {
   audio_.set_tone(0);
+  if (terminating_.caught() == SIGINT) end_echoed_line();
   print_last_screen(m);
   if (auto lost = take_display_loss()) {
     std::fprintf(stderr, "dospc: the display was lost (%s)\n", lost->c_str());
@@ -143,13 +157,23 @@ void WindowHost::print_last_screen(const Machine& m) const {
   write_all(options_.terminal_fd, final_screen_text(m));  // nothing more if the terminal is gone
 }
 
+// Ctrl-C typed into the terminal the program was started from: the
+// terminal showed it as ^C, and what follows starts on a line of its own.
+void WindowHost::end_echoed_line() const {
+  const int fd = options_.terminal_fd;
+  termios t{};
+  if (fd < 0 || ::tcgetattr(fd, &t) != 0 || ::tcgetpgrp(fd) != ::getpgrp()) return;
+  const tcflag_t echoed = ISIG | ECHO | ECHOCTL;
+  if ((t.c_lflag & echoed) == echoed) write_all(fd, "\r\n");
+}
+
 void WindowHost::keep_open(const Machine& m, int code) {
   screen_.set_title(window_title() + ": ended with exit code " + std::to_string(code) +
                     " - press a key or close the window");
   // Keys pressed while the program ran were its own.
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
-  while (!display_lost()) {
+  while (!display_lost() && !terminating_.caught()) {
     SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, static_cast<int>(kWindowFrameMs))) {
       presenter_.refresh(m, false);  // blinking goes on

@@ -9,6 +9,7 @@
 #include "host/graphics_view.h"
 #include "host/host.h"
 #include "host/idle_pacer.h"
+#include "host/termination_signals.h"
 #include "host/window/window.h"
 #include "host/window/window_audio.h"
 #include "host/window/window_presenter.h"
@@ -48,6 +49,8 @@ class WindowHost : public Host {
   std::optional<int> take_events(Machine& m, int wait_ms);
   std::optional<int> handle(const SDL_Event& e, Machine& m);
   int end_for_lost_display();
+  int end_by_signal(int sig);
+  void end_echoed_line() const;
   void after_events(const Machine& m);
   void screenshot(const Machine& m);
   void title_notice(const std::string& notice);
@@ -66,6 +69,7 @@ class WindowHost : public Host {
   bool close_reported_ = false;
   std::optional<uint64_t> title_reset_ms_;  // when the title drops its notice
   int next_shot_ = 1;
+  TerminationSignals terminating_;
 };
 
 }  // namespace dospc

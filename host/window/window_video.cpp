@@ -185,9 +185,9 @@ std::optional<std::string> missing_display_reason() {
   return std::nullopt;  // another driver (offscreen, kmsdrm, ...) decides for itself
 }
 
-std::optional<std::string> SdlVideo::open(bool install_signal_handlers) {
+std::optional<std::string> SdlVideo::open() {
   if (auto why = missing_display_reason()) return why;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, install_signal_handlers ? "0" : "1");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A hidden window must not keep the screen saver away.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_LogSetOutputFunction(drop_log, nullptr);

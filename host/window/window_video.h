@@ -36,11 +36,9 @@ class SdlVideo {
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
 
-  // Opens the video system quietly. install_signal_handlers lets SDL turn
-  // SIGINT and SIGTERM into a quit event (the window host wants that; a view
-  // beside a terminal host leaves signals to that host).
+  // Opens the video system quietly, leaving the signals to the host.
   // Returns nullopt on success, else why no display can be opened.
-  std::optional<std::string> open(bool install_signal_handlers);
+  std::optional<std::string> open();
 
  private:
   bool held_ = false;

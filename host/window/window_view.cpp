@@ -21,7 +21,7 @@ class WindowView : public GraphicsView {
   // showing them nowhere. Without a display: false, silently (the usual
   // case in a terminal); a display without a window: false with the reason.
   bool open(std::string& why) {
-    if (video_.open(false)) return false;
+    if (video_.open()) return false;
     if (!screen_.open(window_title(), scale_, true, why)) {
       if (why.empty()) why = "the window could not be made";
       return false;
