@@ -26,7 +26,7 @@ expected=()
 for command in "${programs[@]}" prnview; do
   expected+=("bin/$command" "share/man/man1/$command.1.gz")
 done
-for module in dospc_window.so dospc_picture.so; do
+for module in dospc_window.so dospc_picture.so dospc_pdf.so; do
   [ ! -e "$build/lib/dospc/$module" ] || expected+=("lib/dospc/$module")
 done
 for program in "${programs[@]}"; do
