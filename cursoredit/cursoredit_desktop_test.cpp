@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -60,11 +61,72 @@ std::string headless_file(const std::string& name) {
 
 // ---- in a window ----
 
+// The editor's window on an X server, found and clicked with the X pointer
+// (xdotool) as a hand does.
+class EditorWindow {
+ public:
+  explicit EditorWindow(const std::string& display) : display_(display) {}
+
+  std::string xdotool(const std::string& args) {
+    return command_output("DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null");
+  }
+
+  // Waits for the window and reads where it is.
+  bool find() {
+    return wait_until(
+        [&] {
+          window_ = xdotool("search --name '^cursoredit$'");
+          window_ = window_.substr(0, window_.find('\n'));
+          if (window_.empty()) return false;
+          std::string geometry = xdotool("getwindowgeometry --shell " + window_);
+          left_ = value_of(geometry, "X");
+          top_ = value_of(geometry, "Y");
+          width_ = value_of(geometry, "WIDTH");
+          height_ = value_of(geometry, "HEIGHT");
+          return width_ > 0 && height_ > 0;
+        },
+        60s);
+  }
+
+  // Moves the X pointer over the middle of target on the 640 x 480
+  // picture, which sits in the window's 4:3 frame, and after a moment clicks.
+  void click(Target t) {
+    const int x = t.x(), y = t.y();
+    int frame_w = std::min(width_, height_ * 4 / 3), frame_h = frame_w * 3 / 4;
+    int wx = (width_ - frame_w) / 2 + (2 * x + 1) * frame_w / 1280;
+    int wy = (height_ - frame_h) / 2 + (2 * y + 1) * frame_h / 960;
+    xdotool("mousemove --window " + window_ + " " + std::to_string(wx) + " " + std::to_string(wy));
+    std::this_thread::sleep_for(200ms);  // a hand takes a moment between moving and pressing
+    xdotool("click 1");
+    std::this_thread::sleep_for(200ms);
+  }
+
+  // The colours the window shows in rows first..last (1-based) of the 80 x
+  // 25 text screen that fills its 4:3 frame, from a picture of the screen.
+  std::set<uint32_t> text_row_colours(const dospc::testing::Picture& shot, int first, int last) const {
+    int frame_w = std::min(width_, height_ * 4 / 3), frame_h = frame_w * 3 / 4;
+    int x0 = left_ + (width_ - frame_w) / 2, y0 = top_ + (height_ - frame_h) / 2;
+    if (shot.width < x0 + frame_w || shot.height < y0 + frame_h) return {};
+    return shot.colors(x0, y0 + (first - 1) * frame_h / 25, x0 + frame_w, y0 + last * frame_h / 25);
+  }
+
+ private:
+  // A value of xdotool's --shell lines, which start with WINDOW=.
+  static int value_of(const std::string& shell, const std::string& name) {
+    std::size_t at = shell.find("\n" + name + "=");
+    return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + name.size() + 2);
+  }
+
+  std::string display_;
+  std::string window_;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+};
+
 // cursoredit in a window of its own on display, started in dir; its
 // standard input is no terminal, its output goes to dir/out.txt.
 class WindowedCursoredit {
  public:
-  WindowedCursoredit(const std::string& display, const std::string& dir) : display_(display), dir_(dir) {
+  WindowedCursoredit(const std::string& display, const std::string& dir) : dir_(dir), window_(display) {
     std::map<std::string, std::string> env = dospc::testing::sdl_leak_checker_env(dir);
     env.insert({{"DISPLAY", display}, {"DOSPC_DISPLAY", "window"}, {"DOSPC_SCALE", "1"},
                 {"SDL_AUDIODRIVER", "dummy"}, {"DOSPC_TRACE", dir + "/trace.jsonl"}});
@@ -91,38 +153,8 @@ class WindowedCursoredit {
   WindowedCursoredit(const WindowedCursoredit&) = delete;
   WindowedCursoredit& operator=(const WindowedCursoredit&) = delete;
 
-  std::string xdotool(const std::string& args) {
-    return command_output("DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null");
-  }
+  EditorWindow& window() { return window_; }
   std::string trace() const { return dospc::testing::read_file(dir_ + "/trace.jsonl"); }
-
-  // Waits for the window and reads its size.
-  bool find_window() {
-    return wait_until(
-        [&] {
-          window_ = xdotool("search --name '^cursoredit$'");
-          window_ = window_.substr(0, window_.find('\n'));
-          if (window_.empty()) return false;
-          std::string geometry = xdotool("getwindowgeometry --shell " + window_);
-          width_ = value_of(geometry, "WIDTH");
-          height_ = value_of(geometry, "HEIGHT");
-          return width_ > 0 && height_ > 0;
-        },
-                60s);
-  }
-
-  // Moves the X pointer over the middle of target on the 640 x 480
-  // picture, which sits in the window's 4:3 frame, and after a moment clicks.
-  void click(Target t) {
-    const int x = t.x(), y = t.y();
-    int frame_w = std::min(width_, height_ * 4 / 3), frame_h = frame_w * 3 / 4;
-    int wx = (width_ - frame_w) / 2 + (2 * x + 1) * frame_w / 1280;
-    int wy = (height_ - frame_h) / 2 + (2 * y + 1) * frame_h / 960;
-    xdotool("mousemove --window " + window_ + " " + std::to_string(wx) + " " + std::to_string(wy));
-    std::this_thread::sleep_for(200ms);  // a hand takes a moment between moving and pressing
-    xdotool("click 1");
-    std::this_thread::sleep_for(200ms);
-  }
 
   std::optional<int> exit_code(std::chrono::milliseconds limit) {
     wait_until(
@@ -137,16 +169,10 @@ class WindowedCursoredit {
   }
 
  private:
-  static int value_of(const std::string& shell, const std::string& name) {
-    std::size_t at = shell.find(name + "=");
-    return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + name.size() + 1);
-  }
-
-  std::string display_, dir_;
+  std::string dir_;
+  EditorWindow window_;
   pid_t pid_ = -1;
   std::optional<int> exit_code_;
-  std::string window_;
-  int width_ = 0, height_ = 0;
 };
 
 TEST(CursoreditDesktop, ClickedWithTheXPointerInAWindow) {
@@ -156,15 +182,15 @@ TEST(CursoreditDesktop, ClickedWithTheXPointerInAWindow) {
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
   std::string dir = dospc::testing::make_scratch_dir();
   WindowedCursoredit editor(x.display(), dir);
-  ASSERT_TRUE(editor.find_window()) << dospc::testing::read_file(dir + "/out.txt");
+  ASSERT_TRUE(editor.window().find()) << dospc::testing::read_file(dir + "/out.txt");
   // The editor waits for the mouse once it has shown its pointer.
   ASSERT_TRUE(wait_until([&] { return editor.trace().find(R"("in":{"ax":1,)") != std::string::npos; }, 60s));
-  editor.click(kCell);
-  editor.click(kExit);
+  editor.window().click(kCell);
+  editor.window().click(kExit);
   // Keys go to the window under the pointer; typed ahead, they wait in the
   // keyboard buffer for the name prompt.
-  editor.xdotool("type --delay 20 Maus");
-  editor.xdotool("key Return");
+  editor.window().xdotool("type --delay 20 Maus");
+  editor.window().xdotool("key Return");
   EXPECT_EQ(editor.exit_code(60s), std::optional<int>(0)) << dospc::testing::read_file(dir + "/out.txt");
   std::string written = dospc::testing::read_file(dir + "/Maus.inc");
   EXPECT_FALSE(written.empty());
@@ -241,13 +267,16 @@ struct GridOnPane {
 // terminal's modes before and after and the exit code.
 class TerminalCursoredit {
  public:
-  TerminalCursoredit(const std::string& dir, int cols = 120, int rows = 40) : dir_(dir) {
+  // settings: NAME=value words for the run; the display a terminal's.
+  TerminalCursoredit(const std::string& dir, int cols = 120, int rows = 40,
+                     const std::string& settings = "DOSPC_DISPLAY=terminal")
+      : dir_(dir) {
     std::ofstream(dir + "/run.sh")
         << "cd '" << dir << "'\n"
         << "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER DOSPC_INPUT DOSPC_SNAPSHOT DOSPC_TRACE "
            "DOSPC_ADAPTER DOSPC_SCALE DOSPC_PICTURE\n"
         << "stty -g > stty.before\n"
-        << "DOSPC_DISPLAY=terminal '" DOSPC_BIN_DIR "/cursoredit'\n"
+        << settings << " '" DOSPC_BIN_DIR "/cursoredit'\n"
         << "echo rc=$? > rc.txt\n"
         << "stty -g > stty.after\n"
         << "echo PROMPT\n"
@@ -362,6 +391,92 @@ TEST(CursoreditDesktop, CtrlCInTheTerminalGivesTheMouseBack) {
   editor.expect_terminal_kept();
   EXPECT_TRUE(editor.tmux().shows("Break"));
   EXPECT_TRUE(editor.tmux().shows("^C"));
+}
+
+// ---- on a desktop, started from a terminal ----
+
+// The settings of a run from a terminal on the desktop of display, with
+// the display chosen as by default: graphics in a window.
+std::string desktop_settings(const std::string& dir, const std::string& display) {
+  return dospc::testing::sdl_leak_checker_words(dir) + "DISPLAY=" + display +
+         " DOSPC_SCALE=1 DOSPC_SNAPSHOT=snap DOSPC_TRACE=trace.jsonl SDL_AUDIODRIVER=dummy";
+}
+
+bool desktop_tools() {
+  return TmuxSession::available() && XvfbServer::available() && have_tool("xdotool") && have_tool("xwd");
+}
+
+// Waits until the editor has opened its window and waits for the mouse.
+bool wait_for_window(EditorWindow& window, const std::string& dir) {
+  return window.find() && wait_until(
+                              [&] {
+                                return dospc::testing::read_file(dir + "/trace.jsonl")
+                                           .find(R"("in":{"ax":1,)") != std::string::npos;
+                              },
+                              60s);
+}
+
+// The editor's graphics opens in a window. After Exit the name prompt
+// appears in that window as in the terminal, and the name may be typed
+// into either; F12 in the window writes a snapshot.
+TEST(CursoreditDesktop, NamePromptInTheWindowAfterItsGraphics) {
+  if (!desktop_tools()) GTEST_SKIP() << "tmux, Xvfb, xdotool or xwd is not installed";
+  for (bool into_window : {true, false}) {
+    SCOPED_TRACE(into_window ? "the name typed into the window" : "the name typed into the terminal");
+    XvfbServer x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    std::string dir = dospc::testing::make_scratch_dir();
+    TerminalCursoredit editor(dir, 100, 31, desktop_settings(dir, x.display()));
+    EditorWindow window(x.display());
+    ASSERT_TRUE(wait_for_window(window, dir));
+    window.click(kCell);
+    window.click(kExit);
+    ASSERT_TRUE(editor.tmux().wait_for("Eingabe Cursorname :", 60s));
+    // The window shows the text screen: letters in its first row, nothing
+    // below (the grid is gone).
+    dospc::testing::Picture shot;
+    auto prompt_shown = [&] {
+      shot = dospc::testing::x_screenshot(x.display(), dir);
+      return window.text_row_colours(shot, 1, 1).size() > 1 &&
+             window.text_row_colours(shot, 2, 25) == std::set<uint32_t>{0};
+    };
+    EXPECT_TRUE(wait_until(prompt_shown, 10s)) << window.text_row_colours(shot, 1, 1).size() << " colours in row 1, "
+                                                << window.text_row_colours(shot, 2, 25).size() << " below";
+    if (into_window) {
+      window.xdotool("key F12");
+      EXPECT_TRUE(wait_until(
+          [&] { return dospc::testing::read_file(dir + "/snap/shot-1.txt").starts_with("Eingabe Cursorname :"); },
+          10s));
+      window.xdotool("type --delay 20 Maus");
+      window.xdotool("key Return");
+    } else {
+      editor.tmux().type("Maus");
+      editor.tmux().keys("Enter");
+    }
+    EXPECT_EQ(editor.result(), "rc=0\n");
+    editor.expect_terminal_kept();
+    EXPECT_EQ(dospc::testing::read_file(dir + "/Maus.inc"), headless_file("Maus"));
+  }
+}
+
+// The X server ends while the editor shows its window: the editor ends at
+// once with 129, as after a hangup, the terminal is given back as it was,
+// and the loss is said below.
+TEST(CursoreditDesktop, LostXServerEndsTheEditorAndGivesTheTerminalBack) {
+  if (!desktop_tools()) GTEST_SKIP() << "tmux, Xvfb, xdotool or xwd is not installed";
+  XvfbServer x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  const std::string display = x.display();
+  std::string dir = dospc::testing::make_scratch_dir();
+  TerminalCursoredit editor(dir, 100, 31, desktop_settings(dir, display));
+  EditorWindow window(display);
+  ASSERT_TRUE(wait_for_window(window, dir));
+  x.stop();
+  EXPECT_EQ(editor.result(), "rc=129\n");
+  editor.expect_terminal_kept();
+  EXPECT_TRUE(editor.tmux().shows("dospc: the display was lost (the X server of DISPLAY=" + display + " went away)"));
+  EXPECT_NE(std::string::npos,
+            dospc::testing::read_file(dir + "/trace.jsonl").find(R"("ev":"exit","code":129})"));
 }
 
 }  // namespace

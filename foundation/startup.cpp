@@ -53,6 +53,7 @@ std::unique_ptr<Host> make_host(const Settings& s, std::string& error) {
   options.allow_window = s.display == DisplayChoice::automatic;
   options.picture = picture_protocol(s.picture);
   options.scale = s.scale;
+  options.snapshot_dir = s.snapshot;
   return make_terminal_host(options, error);
 }
 

@@ -174,6 +174,45 @@ bool XvfbServer::answers() const {
   return ok;
 }
 
+namespace {
+
+uint32_t be32(const std::string& d, std::size_t at) {
+  auto b = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(d[at + i])); };
+  return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
+}
+
+// Decodes an X window dump of a 24-bit screen (24 or 32 bits a pixel).
+Picture read_xwd(const std::string& d) {
+  Picture p;
+  if (d.size() < 100) return p;
+  const uint32_t header = be32(d, 0), width = be32(d, 16), height = be32(d, 20);
+  const uint32_t lsb_first = be32(d, 28) == 0, bpp = be32(d, 44), line = be32(d, 48);
+  const uint32_t ncolors = be32(d, 76);
+  const std::size_t start = header + ncolors * 12;
+  if ((bpp != 32 && bpp != 24) || d.size() < start + static_cast<std::size_t>(line) * height) return p;
+  const std::size_t bytes = bpp / 8;
+  p.width = static_cast<int>(width);
+  p.height = static_cast<int>(height);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      std::size_t at = start + static_cast<std::size_t>(y) * line + x * bytes;
+      auto byte = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(d[at + i])); };
+      uint32_t v = lsb_first ? byte(0) | byte(1) << 8 | byte(2) << 16
+                             : byte(bytes - 3) << 16 | byte(bytes - 2) << 8 | byte(bytes - 1);
+      p.pixels.push_back(v);
+    }
+  return p;
+}
+
+}  // namespace
+
+Picture x_screenshot(const std::string& display, const std::string& dir) {
+  std::string file = dir + "/shot.xwd";
+  std::string cmd = "xwd -root -silent -display " + display + " > '" + file + "' 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) return {};
+  return read_xwd(read_file(file));
+}
+
 std::string unused_display() {
   namespace fs = std::filesystem;
   std::error_code ec;

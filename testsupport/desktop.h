@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/picture.h"
+
 namespace dospc::testing {
 
 // Whether a program of that name is on the PATH.
@@ -78,6 +80,10 @@ class XvfbServer {
   pid_t pid_ = -1;
   std::string display_;
 };
+
+// What the X server's screen shows now (xwd -root, through a file in
+// dir); an empty picture (width 0) when it cannot be read.
+Picture x_screenshot(const std::string& display, const std::string& dir);
 
 // A display name no X server answers: no socket and no lock for it.
 std::string unused_display();

@@ -87,6 +87,8 @@ class TerminalHost : public Host {
     if (now - last_interrupt_ms_ < kInterruptIntervalMs) return std::nullopt;
     last_interrupt_ms_ = now;
     read_input(m);
+    if (window_) window_->pump(m);
+    if (auto code = window_lost()) return code;
     if (int sig = tty_.terminating_signal()) return 128 + sig;
     return std::nullopt;
   }
@@ -115,10 +117,21 @@ class TerminalHost : public Host {
   std::optional<int> service(Machine& m) {
     read_input(m);
     if (window_) window_->pump(m);
+    if (auto code = window_lost()) return code;
     if (int sig = tty_.terminating_signal()) return 128 + sig;
     if (input_.closed()) return 128 + SIGHUP;  // the terminal went away
     draw(m);
     return std::nullopt;
+  }
+
+  // The window's display went away: the program ends as after a hangup,
+  // and says why once the terminal is given back.
+  std::optional<int> window_lost() {
+    if (!window_) return std::nullopt;
+    std::optional<std::string> why = window_->lost();
+    if (!why) return std::nullopt;
+    tell_at_exit("the display was lost (" + *why + ")");
+    return kDisplayLostExitCode;
   }
 
   // Decodes what the terminal sent and hands it to the machine in order. A
@@ -205,6 +218,8 @@ class TerminalHost : public Host {
       if (m.video.graphics_on) draw_graphics(m, out);
       else draw_text(m, out);
     }
+    // Once opened, the window shows the text screen too.
+    if (window_) window_->show(m);
     if (!out.empty()) write_out(out);
     keep_last_screen(m);
   }
@@ -245,7 +260,6 @@ class TerminalHost : public Host {
   }
 
   void draw_text(const Machine& m, std::string& out) {
-    if (showing_ == Showing::window) window_->hide();
     if (showing_ == Showing::picture) {
       out += picture_.erase();
       clear_screen(out);
@@ -260,7 +274,7 @@ class TerminalHost : public Host {
       if (options_.allow_window && !window_tried_) {
         window_tried_ = true;
         std::string why;
-        window_ = open_window_view(options_.scale, why);
+        window_ = open_window_view({options_.scale, options_.snapshot_dir, m.video.adapter}, why);
         // Said after the terminal is given back, where it stays readable.
         if (!why.empty()) tell_at_exit("graphics was shown in the terminal: " + why);
       }
@@ -271,17 +285,16 @@ class TerminalHost : public Host {
         clear_screen(out);
       }
     }
+    if (showing_ == Showing::window) return;  // draw() shows it
     const PictureState want = picture_state(m);
     if (picture_shown_ == want) return;
     uint64_t now = now_ms();
-    uint64_t interval = showing_ == Showing::window                      ? kWindowFrameMs
-                        : picture_.protocol() == PictureProtocol::symbols ? kPictureIntervalMs
-                                                                          : kImageIntervalMs;
+    uint64_t interval =
+        picture_.protocol() == PictureProtocol::symbols ? kPictureIntervalMs : kImageIntervalMs;
     if (picture_shown_ && now - last_picture_ms_ < interval) return;
     last_picture_ms_ = now;
     picture_shown_ = want;
-    if (showing_ == Showing::window) window_->show(m);
-    else picture_.draw(m, size_, out);
+    picture_.draw(m, size_, out);
   }
 
   // What the terminal's picture shows: the graphics screen and, while the

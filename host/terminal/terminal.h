@@ -19,6 +19,7 @@ struct TerminalOptions {
   // drawn in the terminal).
   bool allow_window = false;
   int scale = 0;             // the window's magnification; 0 fits the display
+  std::string snapshot_dir;  // where the window's screenshot key writes; empty: none
   // How pictures are drawn in the terminal; nullopt: as the terminal says it
   // can, asked when the first picture is drawn.
   std::optional<PictureProtocol> picture;

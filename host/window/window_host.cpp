@@ -7,20 +7,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 #include "host/screen_text.h"
-#include "host/snapshot.h"
 #include "host/window/window_input.h"
 #include "machine/write_all.h"
 
 namespace dospc {
-namespace {
-
-constexpr uint64_t kTitleNoticeMs = 5000;  // how long the title tells of a screenshot
-
-}  // namespace
-
 WindowHost::WindowHost(WindowOptions options) : options_(std::move(options)) {}
 
 WindowHost::~WindowHost() = default;
@@ -46,7 +38,7 @@ std::optional<int> WindowHost::handle(const SDL_Event& e, Machine& m) {
   pacer_.input_came(SDL_GetTicks64());
   if (needs_redraw(e)) redraw_ = true;
   switch (feed_event(e, m, screen_)) {
-    case WindowRequest::screenshot: screenshot(m); break;
+    case WindowRequest::screenshot: screenshots_.take(m); break;
     case WindowRequest::close:
       if (close_reported_) break;
       close_reported_ = true;
@@ -91,10 +83,7 @@ int WindowHost::end_for_lost_display() {
 
 void WindowHost::after_events(const Machine& m) {
   if (!close_reported_) audio_.set_tone(m.speaker_hz);
-  if (title_reset_ms_ && SDL_GetTicks64() >= *title_reset_ms_) {
-    screen_.set_title(window_title());
-    title_reset_ms_.reset();
-  }
+  screenshots_.tick();
   presenter_.refresh(m, redraw_);
   redraw_ = false;
 }
@@ -183,31 +172,6 @@ void WindowHost::keep_open(const Machine& m, int code) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) return;
     if (needs_redraw(e)) presenter_.refresh(m, true);
   }
-}
-
-// The window's title says what became of a screenshot for a while; the
-// terminal behind the window stays untouched.
-void WindowHost::title_notice(const std::string& notice) {
-  screen_.set_title(window_title() + " - " + notice);
-  title_reset_ms_ = SDL_GetTicks64() + kTitleNoticeMs;
-}
-
-void WindowHost::screenshot(const Machine& m) {
-  if (options_.snapshot_dir.empty()) {
-    title_notice("no screenshot: DOSPC_SNAPSHOT is not set");
-    return;
-  }
-  // Never overwrite the screenshots of an earlier run.
-  namespace fs = std::filesystem;
-  std::string name;
-  std::error_code ec;
-  do name = "shot-" + std::to_string(next_shot_++);
-  while (fs::exists(fs::path(options_.snapshot_dir) / (name + ".txt"), ec));
-  std::string error;
-  if (!write_snapshot(m, options_.snapshot_dir, name, error, true))
-    title_notice(error);
-  else
-    title_notice("screenshot " + fs::absolute(fs::path(options_.snapshot_dir) / (name + ".png"), ec).string());
 }
 
 std::unique_ptr<Host> make_window_host(const WindowOptions& options, std::string& error) {

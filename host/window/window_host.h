@@ -14,6 +14,7 @@
 #include "host/window/window_audio.h"
 #include "host/window/window_presenter.h"
 #include "host/window/window_screen.h"
+#include "host/window/window_screenshot.h"
 #include "host/window/window_video.h"
 
 namespace dospc {
@@ -52,8 +53,6 @@ class WindowHost : public Host {
   int end_by_signal(int sig);
   void end_echoed_line() const;
   void after_events(const Machine& m);
-  void screenshot(const Machine& m);
-  void title_notice(const std::string& notice);
   void print_last_screen(const Machine& m) const;
   void keep_open(const Machine& m, int code);
 
@@ -67,8 +66,7 @@ class WindowHost : public Host {
   std::optional<uint64_t> last_present_ms_;
   std::optional<uint64_t> last_interrupt_ms_;
   bool close_reported_ = false;
-  std::optional<uint64_t> title_reset_ms_;  // when the title drops its notice
-  int next_shot_ = 1;
+  WindowScreenshots screenshots_{screen_, options_.snapshot_dir};
   TerminationSignals terminating_;
 };
 

@@ -35,7 +35,7 @@ std::unique_ptr<Host> make_window_host(const WindowOptions& options, std::string
   return module->make_window_host(options, error);
 }
 
-std::unique_ptr<GraphicsView> open_window_view(int scale, std::string& why) {
+std::unique_ptr<GraphicsView> open_window_view(const WindowViewOptions& options, std::string& why) {
   if (!display_named()) return nullptr;
   std::string load_error;
   const WindowModule* module = window_module(load_error);
@@ -43,7 +43,7 @@ std::unique_ptr<GraphicsView> open_window_view(int scale, std::string& why) {
     why = "the window support cannot be loaded (" + load_error + ")";
     return nullptr;
   }
-  return module->open_window_view(scale, why);
+  return module->open_window_view(options, why);
 }
 
 }  // namespace dospc

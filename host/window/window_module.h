@@ -14,11 +14,12 @@ namespace dospc {
 
 struct WindowModule {
   std::unique_ptr<Host> (*make_window_host)(const WindowOptions& options, std::string& error);
-  std::unique_ptr<GraphicsView> (*open_window_view)(int scale, std::string& why);
+  std::unique_ptr<GraphicsView> (*open_window_view)(const WindowViewOptions& options, std::string& why);
 };
 
 constexpr char kWindowModuleFile[] = "dospc_window.so";
 constexpr char kWindowModuleEntry[] = "dospc_window_module";
-constexpr uint32_t kWindowModuleAbi = kHostModuleAbi ^ (sizeof(WindowOptions) & 0xFFFFu);
+constexpr uint32_t kWindowModuleAbi =
+    kHostModuleAbi ^ ((sizeof(WindowOptions) + 31 * sizeof(WindowViewOptions)) & 0xFFFFu);
 
 }  // namespace dospc

@@ -4,7 +4,9 @@
 
 namespace dospc {
 
-std::unique_ptr<GraphicsView> open_window_view(int, std::string&) { return nullptr; }
+std::unique_ptr<GraphicsView> open_window_view(const WindowViewOptions&, std::string&) {
+  return nullptr;
+}
 
 std::unique_ptr<Host> make_window_host(const WindowOptions&, std::string& error) {
   error = "DOSPC_DISPLAY=window: this build has no window support (SDL2 was not found)";

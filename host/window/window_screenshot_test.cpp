@@ -49,39 +49,6 @@ void stop(pid_t pid) {
   ::waitpid(pid, nullptr, 0);
 }
 
-uint32_t be32(const std::string& d, std::size_t at) {
-  auto b = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(d[at + i])); };
-  return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
-}
-
-// Decodes an X window dump of a 24-bit screen (32 bits a pixel).
-Picture read_xwd(const std::string& d) {
-  Picture p;
-  if (d.size() < 100) return p;
-  const uint32_t header = be32(d, 0), width = be32(d, 16), height = be32(d, 20);
-  const uint32_t lsb_first = be32(d, 28) == 0, bpp = be32(d, 44), line = be32(d, 48);
-  const uint32_t ncolors = be32(d, 76);
-  const std::size_t start = header + ncolors * 12;
-  if (bpp != 32 || d.size() < start + static_cast<std::size_t>(line) * height) return p;
-  p.width = static_cast<int>(width);
-  p.height = static_cast<int>(height);
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      std::size_t at = start + static_cast<std::size_t>(y) * line + x * 4;
-      auto byte = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(d[at + i])); };
-      uint32_t v = lsb_first ? byte(0) | byte(1) << 8 | byte(2) << 16 : be32(d, at);
-      p.pixels.push_back(v & 0xFFFFFF);
-    }
-  return p;
-}
-
-Picture screenshot(const std::string& display, const std::string& dir) {
-  std::string file = dir + "/shot.xwd";
-  std::string cmd = "xwd -root -silent -display " + display + " > '" + file + "' 2>/dev/null";
-  if (std::system(cmd.c_str()) != 0) return {};
-  return read_xwd(testing::read_file(file));
-}
-
 // Whether screenshot row y shows row sy of the 720-pixel-wide text picture
 // between x 0 and x_end.
 bool same_row(const Picture& shot, int y, const Picture& text, int sy, int x_end) {
@@ -138,7 +105,7 @@ TEST(WindowScreenshot, VgaTextIs720x400In9x16CellsStretchedSharply) {
   int wrong = 0;
   testing::wait_until(
       [&] {
-        shot = screenshot(x.display(), dir);
+        shot = testing::x_screenshot(x.display(), dir);
         if (shot.width != 720 || shot.height != 540) return false;
         wrong = std::max(first_wrong_row(shot, text, 6, 6, 720),
                          first_wrong_row(shot, text, 20, 20, prompt_end));

@@ -424,7 +424,7 @@ TEST(WindowView, ShowsGraphicsAndForwardsKeys) {
   EnvGuard env;
   use_offscreen_video(env);
   std::string why;
-  std::unique_ptr<GraphicsView> view = open_window_view(1, why);
+  std::unique_ptr<GraphicsView> view = open_window_view({.scale = 1}, why);
   if (!view) GTEST_SKIP() << "no offscreen video";
   Machine m(false);
   m.video.graphics_on = true;
@@ -449,7 +449,7 @@ TEST(WindowView, WindowThatCannotBeMadeIsNoView) {
   EnvGuard env;
   use_offscreen_video(env);
   std::string why;
-  EXPECT_EQ(nullptr, open_window_view(1000, why));
+  EXPECT_EQ(nullptr, open_window_view({.scale = 1000}, why));
   EXPECT_EQ(0u, why.find("no window could be opened (")) << why;
 }
 
@@ -473,7 +473,7 @@ TEST(WindowHost, NoDisplayIsAClearError) {
                   "); use DOSPC_DISPLAY=terminal or headless",
               error);
     std::string why;
-    EXPECT_EQ(nullptr, open_window_view(0, why));
+    EXPECT_EQ(nullptr, open_window_view({}, why));
     EXPECT_EQ("", why);  // no display is no news in a terminal
   }
 }
