@@ -7,7 +7,7 @@
 
 #include "host/cp437.h"
 #include "host/terminal/terminal_picture_grid.h"
-#include "host/terminal/terminal_picture_text.h"
+#include "host/terminal/terminal_picture_symbols.h"
 
 namespace dospc {
 namespace {
@@ -153,19 +153,19 @@ class LineKeepingScaler {
   std::vector<uint8_t> brightest_;  // a colour number a sample
 };
 
-void append_color(std::string& out, int layer, const Rgb& c) {  // layer 38 fg, 48 bg
-  out += "\x1b[" + std::to_string(layer) + ";2;" + std::to_string(c[0]) + ';' +
-         std::to_string(c[1]) + ';' + std::to_string(c[2]) + 'm';
-}
-
 // Upper half blocks, each half a sample; the screen's text as characters.
 class HalfBlockRenderer : public PictureRenderer {
  public:
   std::vector<std::string> render(const Video& v, CellSize size) override {
+    return render_with_pointer(v, v, size);
+  }
+
+  std::vector<std::string> render_with_pointer(const Video& screen, const Video& shown,
+                                               CellSize size) override {
     std::vector<std::string> lines;
-    SymbolPicture p = prepare_symbols(v, size, 1, 2, 0);
+    layout_.update(screen, size);
+    SymbolPicture p = prepare_symbols(shown, layout_, 1, 2, 0);
     if (p.samples.rgb.empty()) return lines;
-    map_ = p.map;
     auto at = [&](int x, int y) {
       const std::size_t i = static_cast<std::size_t>(y) * p.samples.width + x;
       const uint8_t* s = p.samples.rgb.data() + i * 3;
@@ -189,35 +189,11 @@ class HalfBlockRenderer : public PictureRenderer {
     }
     return lines;
   }
-  const CellMap* cell_map() const override { return map_.get(); }
+  const CellMap* cell_map() const override { return layout_.map(); }
 
  private:
-  std::shared_ptr<const CellMap> map_;
+  SymbolLayout layout_;
 };
-
-// The middle of a glyph of the 8 x 8 font, across and down (capitals fill
-// its rows and columns 0-6).
-constexpr int kTextMiddle = 3;
-
-// Places each line of text, a character a cell, from the cell that shows
-// its first character on.
-void place_text(const std::vector<GlyphText>& text, const Video& v, const CellMap& map,
-                std::vector<SymbolPicture::Text>& cells) {
-  const CellSize size = map.size();
-  int col = -1;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const GlyphText& g = text[i];
-    // The next character, or the next word after one blank.
-    const int dx = i > 0 && text[i - 1].y == g.y ? g.x - text[i - 1].x : 0;
-    const int step = dx > 0 && dx % 8 == 0 ? dx / 8 : 0;
-    col = step == 1 || step == 2 ? col + step : cell_at(map.cols, g.x + kTextMiddle);
-    const int row = cell_at(map.rows, g.y + kTextMiddle);
-    if (col >= size.cols) continue;
-    cells[static_cast<std::size_t>(row) * size.cols + col] = {cp437_to_unicode(g.ch),
-                                                              v.palette[g.colour & 0x0F],
-                                                              v.palette[g.background & 0x0F]};
-  }
-}
 
 }  // namespace
 
@@ -257,38 +233,6 @@ RgbPicture scale_to_cells(const Video& video, const CellMap& map, int across, in
   return LineKeepingScaler(video, sample_spans(map.cols, across), sample_spans(map.rows, down),
                            std::max(reach, 0), true)
       .run();
-}
-
-const SymbolPicture::Text& SymbolPicture::text_at(int col, int row) const {
-  return text[static_cast<std::size_t>(row) * map->cols.size() + static_cast<std::size_t>(col)];
-}
-
-SymbolPicture prepare_symbols(const Video& video, CellSize size, int across, int down, int reach) {
-  SymbolPicture p;
-  const std::vector<GlyphText> text = find_glyph_text(video);
-  Video without_text;
-  if (!text.empty()) {
-    without_text = video;
-    erase_glyph_text(without_text, text);
-  }
-  const Video& shown = text.empty() ? video : without_text;
-  std::vector<int> text_rows;
-  for (const GlyphText& g : text) text_rows.push_back(g.y + kTextMiddle);
-  auto map = std::make_shared<CellMap>(map_picture_cells(shown, size, text_rows));
-  p.samples = scale_to_cells(shown, *map, across, down, reach);
-  if (p.samples.rgb.empty()) return p;
-  p.text.resize(static_cast<std::size_t>(size.cols) * size.rows);
-  place_text(text, video, *map, p.text);
-  p.map = std::move(map);
-  return p;
-}
-
-void append_cell_colours(std::string& out, uint32_t cell_fg, uint32_t cell_bg,
-                         std::optional<uint32_t>& fg, std::optional<uint32_t>& bg) {
-  if (fg != cell_fg) append_color(out, 38, unpack(cell_fg));
-  if (bg != cell_bg) append_color(out, 48, unpack(cell_bg));
-  fg = cell_fg;
-  bg = cell_bg;
 }
 
 Extremes sample_extremes(const RgbPicture& p, int x, int y, int w, int h) {

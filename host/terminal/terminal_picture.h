@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +77,15 @@ class PictureRenderer {
   // cell, leaving the cursor there. Empty when the framebuffer does not
   // match the mode's size.
   virtual std::vector<std::string> render(const Video& video, CellSize size) = 0;
+  // The same for shown, which is screen with the mouse pointer drawn over
+  // it. A picture of symbols lays out its cells and finds its text on the
+  // screen without the pointer, so that the pointer neither moves the cells
+  // nor hides text.
+  virtual std::vector<std::string> render_with_pointer(const Video& screen, const Video& shown,
+                                                       CellSize size) {
+    (void)screen;
+    return render(shown, size);
+  }
   // What removes the picture from the terminal beyond clearing the screen.
   virtual std::string erase() const { return {}; }
   // Which pixels the cells of the last picture show, for a picture of
@@ -85,27 +93,6 @@ class PictureRenderer {
   // even share of the screen.
   virtual const CellMap* cell_map() const { return nullptr; }
 };
-
-// A picture of symbols before it becomes characters: the screen's text as
-// characters by cell, the rest scaled to samples of the cells that
-// map_picture_cells lays out.
-struct SymbolPicture {
-  struct Text {
-    char32_t ch = 0;  // 0: the cell shows the picture
-    uint32_t fg = 0, bg = 0;  // 0xRRGGBB
-  };
-  std::shared_ptr<const CellMap> map;
-  RgbPicture samples;      // across x down a cell
-  std::vector<Text> text;  // a cell, row by row
-  const Text& text_at(int col, int row) const;
-};
-// Prepares video's screen for size cells; samples empty when the
-// framebuffer does not match the mode's size.
-SymbolPicture prepare_symbols(const Video& video, CellSize size, int across, int down, int reach);
-// Appends a cell's colours (24-bit SGR) where they differ from fg and bg,
-// which it then updates.
-void append_cell_colours(std::string& out, uint32_t cell_fg, uint32_t cell_bg,
-                         std::optional<uint32_t>& fg, std::optional<uint32_t>& bg);
 
 // Upper half blocks: the cell's foreground is the top half, its background
 // the bottom half; each half shows the colour scale_keeping_lines gives it.

@@ -8,6 +8,7 @@
 
 #include "host/cp437.h"
 #include "host/terminal/terminal_picture.h"
+#include "host/terminal/terminal_picture_symbols.h"
 
 namespace dospc {
 namespace {
@@ -56,20 +57,25 @@ class ChafaRenderer : public PictureRenderer {
   ChafaRenderer& operator=(const ChafaRenderer&) = delete;
 
   std::vector<std::string> render(const Video& v, CellSize size) override {
+    return render_with_pointer(v, v, size);
+  }
+
+  std::vector<std::string> render_with_pointer(const Video& screen, const Video& shown,
+                                               CellSize size) override {
     std::vector<std::string> lines;
     // Chafa's cells are 8 x 8 samples; handing it the picture at exactly that
     // size keeps the thin lines our own scaling kept. Lines thickened to
     // three samples give chafa a shape it can match with a symbol.
-    SymbolPicture p = prepare_symbols(v, size, kCellSamples, kCellSamples, 1);
+    layout_.update(screen, size);
+    SymbolPicture p = prepare_symbols(shown, layout_, kCellSamples, kCellSamples, 1);
     if (p.samples.rgb.empty()) return lines;
-    map_ = p.map;
     ChafaCanvas* canvas = canvas_for(size);
     draw_pixels(canvas, p.samples);
     for (int y = 0; y < size.rows; ++y) lines.push_back(line(canvas, p, y, size.cols));
     return lines;
   }
 
-  const CellMap* cell_map() const override { return map_.get(); }
+  const CellMap* cell_map() const override { return layout_.map(); }
 
  private:
   // The canvas of this size, made anew when the size changed.
@@ -129,7 +135,7 @@ class ChafaRenderer : public PictureRenderer {
     return out + "\x1b[0m";
   }
 
-  std::shared_ptr<const CellMap> map_;
+  SymbolLayout layout_;
   ChafaSymbolMap* symbols_ = nullptr;
   ChafaCanvas* canvas_ = nullptr;
   CellSize canvas_size_;

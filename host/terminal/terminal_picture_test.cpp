@@ -10,6 +10,7 @@
 
 #include "host/cp437.h"
 #include "host/terminal/terminal_picture_grid.h"
+#include "machine/font8x8.h"
 #include "testsupport/picture.h"
 
 namespace dospc {
@@ -306,6 +307,32 @@ TEST(TerminalPicture, EveryRendererFillsTheCellsAsked) {
       EXPECT_EQ(16u, parse_line(line).size());
     }
     EXPECT_NE(lines[0], lines[5]);  // the diagonal moves across the rows
+  }
+}
+
+// The mouse pointer drawn over the screen neither moves a picture's cells
+// nor hides its text: both are worked out on the screen without it.
+TEST(TerminalPicture, PointerNeitherMovesCellsNorHidesText) {
+  Video screen = line_picture();
+  const uint8_t* e = font8x8_glyph('E');
+  for (int ch = 0; ch < 4; ++ch)  // "EEEE" in the graphics font
+    for (int r = 0; r < 8; ++r)
+      for (int c = 0; c < 8; ++c)
+        if (e[r] & (0x80 >> c)) screen.framebuffer[(300 + r) * 640 + 100 + ch * 8 + c] = 15;
+  Video shown = screen;
+  for (int y = 296; y < 312; ++y)  // a pointer over the first letters
+    for (int x = 98; x < 114; ++x) shown.framebuffer[y * 640 + x] = 15;
+  for (auto& r : {make_picture_renderer(), make_half_block_renderer()}) {
+    r->render(screen, {80, 30});
+    ASSERT_NE(nullptr, r->cell_map());
+    const CellMap plain = *r->cell_map();
+    std::vector<std::string> lines = r->render_with_pointer(screen, shown, {80, 30});
+    EXPECT_EQ(plain.cols, r->cell_map()->cols);
+    EXPECT_EQ(plain.rows, r->cell_map()->rows);
+    std::u32string text;
+    for (const std::string& line : lines)
+      for (const ShownCell& c : parse_line(line)) text += c.symbol;
+    EXPECT_NE(std::u32string::npos, text.find(U"EEEE"));
   }
 }
 

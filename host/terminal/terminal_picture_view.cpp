@@ -36,7 +36,7 @@ void TerminalPictureView::draw(const Machine& m, CellSize terminal, std::string&
     // The pointer goes over a copy; the framebuffer stays as the program drew it.
     Video with_pointer = m.video;
     with_pointer.framebuffer = frame_with_pointer(m);
-    lines = renderer_->render(with_pointer, fit);
+    lines = renderer_->render_with_pointer(m.video, with_pointer, fit);
   } else {
     lines = renderer_->render(m.video, fit);
   }
