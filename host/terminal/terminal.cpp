@@ -137,13 +137,22 @@ class TerminalHost : public Host {
   // Decodes what the terminal sent and hands it to the machine in order. A
   // mouse press may run the program's event procedure, which waits and so
   // reads input again: what was decoded before it stays first in taken_.
+  // A button that comes with or after a move of the pointer waits there for
+  // the next poll, so that the program sees the pointer arrive before the
+  // button, as between a mouse's interrupts (cursoredit takes a press in its
+  // bar only once it has seen the pointer there).
   void read_input(Machine& m) {
     std::vector<TerminalKey> keys;
     const uint64_t now = now_ms();
     if (input_.read(picture_.take_typed(), now, keys)) pacer_.input_came(now);
     taken_.insert(taken_.end(), keys.begin(), keys.end());
+    bool moved = false;
     while (!taken_.empty()) {
-      TerminalKey k = taken_.front();
+      const TerminalKey k = taken_.front();
+      if (k.kind == TerminalKey::Kind::mouse) {
+        moved = point_mouse(k.mouse, m) || moved;
+        if (moved && k.mouse.action != MouseReport::Action::move) return;
+      }
       taken_.pop_front();
       take(k, m);
     }
@@ -158,15 +167,23 @@ class TerminalHost : public Host {
     }
   }
 
-  // The report moves the pointer to where it points on the screen shown,
-  // then presses or releases the button. A graphics window beside the
-  // terminal has the mouse itself.
-  void take_mouse(const MouseReport& r, Machine& m) {
-    if (m.video.graphics_on && showing_ == Showing::window) return;
+  // Moves the pointer to where the report points on the screen shown;
+  // returns whether it moved. A graphics window beside the terminal has the
+  // mouse itself.
+  bool point_mouse(const MouseReport& r, Machine& m) {
+    if (m.video.graphics_on && showing_ == Showing::window) return false;
     MouseUnits units = pixel_reports_ ? units_ : MouseUnits{};
     ScreenPoint p = m.video.graphics_on ? picture_.point(r, units, size_, m.video)
                                         : text_point(r, units);
+    if (p.x == m.mouse.x && p.y == m.mouse.y) return false;
     m.mouse_moved(p.x, p.y);
+    return true;
+  }
+
+  // The report moves the pointer, then presses or releases the button.
+  void take_mouse(const MouseReport& r, Machine& m) {
+    if (m.video.graphics_on && showing_ == Showing::window) return;
+    point_mouse(r, m);
     if (r.action == MouseReport::Action::move) return;
     const bool down = r.action == MouseReport::Action::press;
     switch (r.button) {

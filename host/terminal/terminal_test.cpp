@@ -302,6 +302,25 @@ TEST(TerminalHost, MouseReportsWhileTheProgramUsesTheMouse) {
     EXPECT_NE(out.find(off, on), std::string::npos) << off;
 }
 
+// A button that comes with a move of the pointer reaches the program a poll
+// later: the program sees the pointer arrive first, as between a mouse's
+// interrupts.
+TEST(TerminalHost, ButtonComesAPollAfterTheMoveBeforeIt) {
+  Pty pty(100, 30);
+  ASSERT_TRUE(pty.ok());
+  std::string error;
+  auto host = make_terminal_host(pty.options(), error);
+  ASSERT_NE(host, nullptr) << error;
+  Machine m(false);
+  m.mouse_driver.reset(640, 200);
+  pty.type("\x1b[<35;41;13M\x1b[<0;41;13M");  // a move, and a press there
+  ASSERT_TRUE(idle_until(*host, m, pty, [&] { return m.mouse.x == 320; }));
+  EXPECT_FALSE(m.mouse.left);
+  ASSERT_TRUE(idle_until(*host, m, pty, [&] { return m.mouse.left; }));
+  EXPECT_EQ(1, m.mouse_driver.take_presses(0).count);
+  host->finish(m, 0);
+}
+
 // Where the terminal tells its pixels, positions in pixels are asked for,
 // and used once the terminal says it gives them.
 TEST(TerminalHost, MousePositionsInPixelsOnceTheTerminalConfirms) {
