@@ -110,7 +110,7 @@ ProgramRun run_program(const std::string& name, const RunOptions& options) {
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    ::alarm(120);  // a hung program fails its test instead of the whole run
+    ::alarm(options.timeout_seconds);  // a hung program fails its test, not the whole run
     ::execl(exe.c_str(), name.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }

@@ -32,6 +32,7 @@ struct RunOptions {
   std::string dir;                            // scratch folder; empty: a new one
   int stdout_fd = -1;                         // standard output; -1: stdout.txt
   int stdin_fd = -1;                          // standard input; -1: stdin_text
+  unsigned timeout_seconds = 120;             // a run still going then is killed (SIGALRM)
   // Called while the program runs, with its process id and folder, e.g. to
   // send it a signal.
   std::function<void(int pid, const std::string& dir)> while_running;
@@ -44,7 +45,7 @@ struct RunOptions {
 std::string program_path(const std::string& name);
 
 // Runs the program (a name for program_path) headless with a snapshot
-// folder and a trace; waits at most 120 seconds.
+// folder and a trace; waits at most options.timeout_seconds.
 ProgramRun run_program(const std::string& name, const RunOptions& options);
 
 // A fresh scratch folder of its own under the system's temporary folder,

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,9 @@ namespace {
 
 // How long a program may wait for input once the input is used up.
 constexpr uint64_t kExhaustedGraceMs = 10000;
+// How long a program may poll for something else (the mouse) while keys
+// typed ahead stay unread before the script lines after them go ahead.
+constexpr uint64_t kUnreadKeysGraceMs = 10000;
 constexpr int kExitInputExhausted = 124;
 
 // While blocked on standard input, how often to look whether a signal came.
@@ -30,12 +34,7 @@ class HeadlessHost : public Host {
   HeadlessHost(const HeadlessHost&) = delete;
   HeadlessHost& operator=(const HeadlessHost&) = delete;
 
-  std::optional<int> pump(Machine& m) override {
-    if (auto code = signalled()) return code;
-    if (from_script_) run_script(m);
-    else read_typed_input(m);
-    return signalled();
-  }
+  std::optional<int> pump(Machine& m) override { return take_input(m, false); }
 
   std::optional<int> keyboard_interrupt(Machine&) override { return signalled(); }
 
@@ -49,7 +48,10 @@ class HeadlessHost : public Host {
     } else {
       idle_ms_ = 0;
     }
-    return pump(m);
+    if (from_script_) count_unread_keys(m);
+    // The program polled and found nothing though keys wait: it waits for
+    // something else, and more typed input may come after them.
+    return take_input(m, !m.keyboard.empty());
   }
 
   std::optional<int> delay(Machine& m, uint32_t ms) override {
@@ -65,6 +67,16 @@ class HeadlessHost : public Host {
   }
 
  private:
+  // Script lines due, or typed keys from standard input: read when the
+  // program has used up the keys typed so far, or when keys_ignored (it
+  // polled for something else with keys waiting).
+  std::optional<int> take_input(Machine& m, bool keys_ignored) {
+    if (auto code = signalled()) return code;
+    if (from_script_) run_script(m);
+    else if (!stdin_eof_ && (m.keyboard.empty() || keys_ignored)) read_typed_input(m);
+    return signalled();
+  }
+
   // A poll that found nothing lets 1 ms pass. While a script's wait runs and
   // nothing else is due, the clock jumps to the wait's end at once: the
   // program would only poll and find nothing until then.
@@ -156,13 +168,42 @@ class HeadlessHost : public Host {
         ++next_;
         continue;
       }
-      if (!m.keyboard.empty()) return;
+      if (keys_awaited(m) > 0) return;
       ++next_;
       carry_out(m, ev);
       if (ev.kind == ScriptEvent::Kind::mouse_move || ev.kind == ScriptEvent::Kind::mouse_down ||
           ev.kind == ScriptEvent::Kind::mouse_up || ev.kind == ScriptEvent::Kind::mouse_click)
         return;
     }
+  }
+
+  // The keys typed ahead that the lines after them still wait for: those in
+  // the buffer but the ones given up on, which stand first.
+  std::size_t keys_awaited(const Machine& m) {
+    given_up_keys_ = std::min(given_up_keys_, m.keyboard.size());
+    return m.keyboard.size() - given_up_keys_;
+  }
+
+  // A program that polls with keys unread waits for something else (the
+  // mouse; cursoredit reads keys only at its name prompt). Once it has done
+  // so for kUnreadKeysGraceMs, holding a line back all along, the lines no
+  // longer wait for those keys; they stay in the buffer for a later read.
+  void count_unread_keys(Machine& m) {
+    std::size_t awaited = keys_awaited(m);
+    if (awaited == 0 || next_ >= script_.size() || awaited != unread_seen_) {
+      unread_seen_ = awaited;  // a key read (or typed) starts the count anew
+      unread_since_ = m.clock.now_ms();
+      return;
+    }
+    if (m.clock.now_ms() - unread_since_ < kUnreadKeysGraceMs) return;
+    given_up_keys_ = m.keyboard.size();
+    unread_seen_ = 0;
+    if (unread_told_) return;
+    unread_told_ = true;
+    std::fprintf(stderr,
+                 "dospc: the program polled for %llu ms without reading the keys typed before "
+                 "input script line %d; the line goes ahead, the keys stay in the buffer\n",
+                 static_cast<unsigned long long>(kUnreadKeysGraceMs), script_[next_].line);
   }
 
   void carry_out(Machine& m, const ScriptEvent& ev) {
@@ -185,9 +226,10 @@ class HeadlessHost : public Host {
   }
 
   // Without a script, standard input is typed as keys, read whenever the
-  // program has used up the keys typed so far.
+  // program has used up the keys typed so far, or waits for something else
+  // with keys unread (then its end is found, and with it the end of waiting).
   void read_typed_input(Machine& m) {
-    if (stdin_eof_ || !m.keyboard.empty() || !wait_for_input()) return;
+    if (!wait_for_input()) return;
     char buf[4096];
     ssize_t n;
     do n = ::read(options_.input_fd, buf, sizeof buf);
@@ -240,6 +282,10 @@ class HeadlessHost : public Host {
   std::optional<MouseButton> release_;  // the button of a click, still down
   bool in_line_ = false;                // a script line is being carried out
   uint64_t idle_ms_ = 0;
+  std::size_t given_up_keys_ = 0;  // unread keys the lines no longer wait for
+  std::size_t unread_seen_ = 0;    // keys awaited at the last idle poll
+  uint64_t unread_since_ = 0;      // since then, with a line held back
+  bool unread_told_ = false;
   bool stdin_eof_ = false;
   std::string carry_;
   bool drop_told_ = false;  // a character that could not be typed was told

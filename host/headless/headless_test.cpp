@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -106,6 +107,28 @@ TEST(Headless, UnreadKeysDoNotKeepAMouseProgramWaiting) {
   EXPECT_EQ(m.keyboard.size(), 3u);
 }
 
+// Keys typed ahead that the program does not read (it polls the mouse)
+// hold the next line back for 10 s of virtual time, then no longer: the
+// line goes ahead, the keys stay, and later lines do not wait for them
+// again. A key read in between starts the 10 s anew.
+TEST(Headless, UnreadKeysHoldTheLinesAfterThemForTenSeconds) {
+  std::unique_ptr<Host> host = host_with_script("type ab\nmouse move 1 1\nmouse move 2 2\n");
+  Machine m;
+  std::optional<int> code;
+  auto idle_until = [&](auto done) {
+    while (!code && !done() && m.clock.now_ms() < 60000) code = host->idle(m);
+  };
+  idle_until([&] { return m.clock.now_ms() >= 6000; });
+  m.keyboard.pop();  // the program reads one key after 6 s
+  idle_until([&] { return m.mouse.x == 1; });
+  EXPECT_NEAR(static_cast<double>(m.clock.now_ms()), 16000, 1);
+  idle_until([&] { return m.mouse.x == 2; });
+  EXPECT_NEAR(static_cast<double>(m.clock.now_ms()), 16001, 1);
+  EXPECT_EQ(m.keyboard.size(), 1u);
+  idle_until([] { return false; });
+  EXPECT_EQ(code, 124);
+}
+
 // A long wait with nothing to do costs one poll, not one poll a millisecond;
 // the grace for a program still waiting counts from the wait's end.
 TEST(Headless, WaitWithNothingToDoJumpsTheClock) {
@@ -119,6 +142,48 @@ TEST(Headless, WaitWithNothingToDoJumpsTheClock) {
   while (!code && idles < 100000) code = host->idle(m), ++idles;
   EXPECT_EQ(code, 124);
   EXPECT_NEAR(static_cast<double>(m.clock.now_ms()), 2000010000, 1);
+}
+
+// The real cursoredit reads only the mouse (and keys only at its name
+// prompt). Keys typed ahead of a mouse or snap line, or piped in, end such
+// a run in its virtual time with 124 and a trace of bounded size; the lines
+// held back by the keys are carried out on the way.
+TEST(Headless, CursoreditWithKeysItNeverReadsEnds) {
+  struct Case {
+    const char* script;
+    const char* stdin_text;
+    long long end_ms;    // virtual time of the end
+    const char* told;    // a part of what standard error says
+    const char* result;  // of the held line: a trace event or a snapshot file
+  };
+  const Case cases[] = {
+      {"type x\nmouse click left\n", "", 20000, "before input script line 2; the line goes ahead",
+       "\"ev\":\"sound\""},  // the click's beep
+      {"key F1\nsnap a\n", "", 20000, "before input script line 2; the line goes ahead", "a.json"},
+      {"", "a", 10000, "the input ended and the program still waits", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.script) + c.stdin_text);
+    // Seconds of real time at most: a run that spins fails instead of
+    // filling the disk with its trace.
+    testing::ProgramRun r = testing::run_program(
+        "cursoredit", {.script = c.script, .stdin_text = c.stdin_text, .timeout_seconds = 30});
+    EXPECT_EQ(r.exit_code, 124) << r.err;
+    EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+    std::string trace = testing::read_file(r.dir + "/trace.jsonl");
+    EXPECT_LT(trace.size(), 8u << 20);
+    std::size_t last = trace.rfind("{\"t\":");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_NE(trace.find("\"ev\":\"exit\",\"code\":124", last), std::string::npos);
+    EXPECT_NEAR(static_cast<double>(testing::json_number(trace.substr(last), "t")), c.end_ms, 50);
+    EXPECT_FALSE(r.file("final.json").empty());
+    if (!c.result) continue;
+    if (c.result[0] == '"') {
+      EXPECT_NE(trace.find(c.result), std::string::npos) << c.result;
+    } else {
+      EXPECT_FALSE(r.file(c.result).empty()) << c.result;
+    }
+  }
 }
 
 TEST(Headless, InputScriptThatCannotBeReadIsRefusedWithTheReason) {
