@@ -18,8 +18,10 @@ struct ProgramEnd {
 };
 
 // Starts the platform from the environment's settings, runs main_block and
-// ends the program. Returns the process exit code: the program's, or 2 when a
-// platform setting is bad (reported on standard error with its name).
+// ends the program. Returns the process exit code: the program's, 2 when a
+// platform setting is bad (reported on standard error with its name), or 3
+// when main_block throws a std::exception, a fault of the platform (its
+// message said on standard error).
 int run_program(void (*main_block)());
 
 // Ends the program with the exit code. Output is flushed, exit steps run.

@@ -7,10 +7,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "foundation/runtime.h"
 #include "foundation/settings.h"
 
 #ifndef DOSPC_BIN_DIR
@@ -81,7 +83,12 @@ std::string program_path(const std::string& name) {
   return std::string(dir && *dir ? dir : DOSPC_BIN_DIR) + "/" + name;
 }
 
-ProgramRun run_program(const std::string& name, const RunOptions& options) {
+namespace {
+
+// Runs in_child in a child process set up as a run of a program: in its
+// folder, with the settings, standard input, output and error, and the
+// alarm; in_child ends the process. Gives back what the run left.
+ProgramRun run_in_child(const RunOptions& options, const std::function<void()>& in_child) {
   ProgramRun run;
   run.dir = options.dir.empty() ? make_scratch_dir() : options.dir;
   run.snap = run.dir + "/snap";
@@ -95,7 +102,6 @@ ProgramRun run_program(const std::string& name, const RunOptions& options) {
     env["DOSPC_INPUT"] = run.dir + "/input.txt";
   }
   for (const auto& [k, v] : options.env) env[k] = v;
-  const std::string exe = program_path(name);
 
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -111,7 +117,7 @@ ProgramRun run_program(const std::string& name, const RunOptions& options) {
     ::dup2(out, 1);
     ::dup2(err, 2);
     ::alarm(options.timeout_seconds);  // a hung program fails its test, not the whole run
-    ::execl(exe.c_str(), name.c_str(), static_cast<char*>(nullptr));
+    in_child();
     ::_exit(127);
   }
   if (options.while_running) options.while_running(pid, run.dir);
@@ -121,6 +127,21 @@ ProgramRun run_program(const std::string& name, const RunOptions& options) {
   run.out = read_file(run.dir + "/stdout.txt");
   run.err = read_file(run.dir + "/stderr.txt");
   return run;
+}
+
+}  // namespace
+
+ProgramRun run_program(const std::string& name, const RunOptions& options) {
+  const std::string exe = program_path(name);
+  return run_in_child(options, [&] {
+    ::execl(exe.c_str(), name.c_str(), static_cast<char*>(nullptr));
+  });
+}
+
+ProgramRun run_main_block(void (*main_block)(), const RunOptions& options) {
+  // _exit: the test process's own exit handlers (its scratch folders'
+  // removal among them) are not the program's.
+  return run_in_child(options, [main_block] { ::_exit(dospc::run_program(main_block)); });
 }
 
 }  // namespace dospc::testing

@@ -48,6 +48,11 @@ std::string program_path(const std::string& name);
 // folder and a trace; waits at most options.timeout_seconds.
 ProgramRun run_program(const std::string& name, const RunOptions& options);
 
+// Runs main_block as a program of its own, through the platform's
+// run_program in a child process of the test, set up as run_program does
+// for a built program: for the program's end as the platform gives it.
+ProgramRun run_main_block(void (*main_block)(), const RunOptions& options);
+
 // A fresh scratch folder of its own under the system's temporary folder,
 // removed with everything in it when the test process ends.
 std::string make_scratch_dir();
