@@ -97,7 +97,8 @@ TEST(Spheretrace, SampleDrawingsMatchTheReferences) {
 // Scenes that take the drawing where the sample scene does not: glass that
 // lets no light through at its rim, rays into the sky and total reflection,
 // straight rays, a sphere cut by the picture, the floor on every row, values
-// so small that products of them fall below the real range, and a stop by
+// so small that products of them fall below the real range, a shadow apart
+// from the sphere on its right (the floor between them), and a stop by
 // division by zero in the middle of the picture (glass of index 0 seen
 // straight through its centre), which leaves the lower half drawn.
 TEST(Spheretrace, OtherScenesMatchTheirReferences) {
@@ -119,6 +120,8 @@ TEST(Spheretrace, OtherScenesMatchTheirReferences) {
        0},
       {"-1.8 5 1.1\n1.1\n-6 2 8\n0.8 -1.5 2.2\n1e-19 6 -1.7\n30 23.5\n1.5\n", "vga",
        "tiny_view_x_vga_drawing.png", 0},
+      {"0 5 2.5\n1\n-6 0 5\n0 -5 5\n3 12.5 -3.75\n30 23.5\n1.5\n", "vga",
+       "shadow_right_vga_drawing.png", 0},
       {"0 0 1\n1\n-3 2 6\n0 -6 1\n0 1 0\n30 23.5\n0\n", "vga", "index_zero_vga_stop.png", 200},
   };
   for (const Case& c : cases) {
