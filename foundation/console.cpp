@@ -222,7 +222,7 @@ void con_text_mode(int /*mode*/) {
     m.video.graphics_on = false;
     ++m.video.generation;
   }
-  m.bios_video_mode = 3;
+  m.bios_video_mode = text_bios_mode(m.video.adapter);
   m.console.window = TextRect{};
   m.console.attribute = m.console.start_attribute;
   m.text.fill(TextRect{}, ' ', m.console.attribute);

@@ -26,7 +26,8 @@ int con_where_row();
 // Sets the window (screen columns and rows, 1-based) and homes the cursor.
 // Invalid values are ignored.
 void con_window(int left, int top, int right, int bottom);
-// Text mode 3 (80 x 25 colour): screen blank, window = screen, attribute back
+// Text mode 3 (80 x 25 colour; 7 on a monochrome adapter, whose BIOS sets
+// that whatever is asked for): screen blank, window = screen, attribute back
 // to its start value. A graphics screen is switched off, graphics stays open.
 void con_text_mode(int mode);
 // Bits 0-3 foreground, 4-6 background, 7 blink.

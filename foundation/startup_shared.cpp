@@ -15,6 +15,7 @@ std::unique_ptr<Machine> make_machine(const Settings& s, bool virtual_time,
                                       std::vector<DiskGeometry> disks) {
   auto m = std::make_unique<Machine>(virtual_time);
   m->video.adapter = s.adapter;
+  m->bios_video_mode = text_bios_mode(s.adapter);
   m->video.phosphor = s.phosphor;
   m->mouse_driver.installed = s.mouse_present;
   m->heap = Heap(s.heap);

@@ -75,7 +75,8 @@ std::string snapshot_json(const Machine& m) {
     json += ",\"mode\":" + std::to_string(v.mode);
     json += ",\"width\":" + std::to_string(v.width) + ",\"height\":" + std::to_string(v.height);
   } else {
-    json += ",\"mode\":3,\"width\":80,\"height\":25";
+    json += ",\"mode\":" + std::to_string(text_bios_mode(v.adapter));
+    json += ",\"width\":80,\"height\":25";
   }
   json += ",\"cursor\":{\"col\":" + std::to_string(m.text.cursor_col + 1) +
           ",\"row\":" + std::to_string(m.text.cursor_row + 1) + "}";

@@ -42,7 +42,8 @@ struct Machine {
   // Display mode control register (port 3B8h). Bit 5 on: attribute bit 7
   // blinks; off: it brightens the background. 29h is the BIOS start value.
   uint8_t mode_register = 0x29;
-  // BIOS data byte 0040h:0049h, the current video mode.
+  // BIOS data byte 0040h:0049h, the current video mode; at start the
+  // adapter's text mode (text_bios_mode), which start-up sets.
   uint8_t bios_video_mode = 3;
   // Speaker tone in Hz, 0 when silent.
   int speaker_hz = 0;

@@ -68,6 +68,8 @@ bool adapter_is_monochrome(Adapter a) {
   return a == Adapter::mda || a == Adapter::herc || a == Adapter::egamono;
 }
 
+uint8_t text_bios_mode(Adapter a) { return adapter_is_monochrome(a) ? 7 : 3; }
+
 const GfxModeInfo* gfx_mode_info(int driver, int mode) {
   if (driver < 0 || driver >= static_cast<int>(kModes.size()) || mode < 0 || mode >= kMaxModes)
     return nullptr;

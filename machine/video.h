@@ -33,6 +33,10 @@ std::string_view adapter_name(Adapter a);
 // text is shown in intensities, underline and inverse of one phosphor
 // colour, its graphics in that colour.
 bool adapter_is_monochrome(Adapter a);
+// The BIOS video mode of the adapter's text: 7 (80 x 25 monochrome) on a
+// monochrome adapter, 3 (80 x 25 colour) on the others. The BIOS sets 7 on
+// a monochrome adapter whichever text mode a program asks for.
+uint8_t text_bios_mode(Adapter a);
 
 // One graphics mode of a driver.
 struct GfxModeInfo {
