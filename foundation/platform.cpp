@@ -65,4 +65,15 @@ void platform_idle() {
 void platform_delay(uint32_t ms) { end_if_demanded(host().delay(machine(), ms)); }
 void platform_present() { host().present(machine()); }
 
+void platform_tell(const std::string& message) {
+  if (platform_running()) host().tell(machine(), message);
+  else std::fprintf(stderr, "dospc: %s\n", message.c_str());
+}
+
+bool platform_may_wait() {
+  if (!platform_running()) return true;
+  bool ending = host().keyboard_interrupt(machine()).has_value();
+  return !ending && !machine().keyboard.break_pending();
+}
+
 }  // namespace dospc

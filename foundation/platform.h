@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "host/host.h"
@@ -29,6 +30,14 @@ void platform_idle();
 void platform_delay(uint32_t ms);
 // Asks the host to show the machine.
 void platform_present();
+// Tells the person message now, through the host (on standard error when
+// no platform runs).
+void platform_tell(const std::string& message);
+// A device keeps the program waiting (the printer's fifo has no reader):
+// takes the keyboard's input as its interrupt would. Returns false when the
+// waiting should stop: Ctrl-Break was pressed, or the host wants the
+// program ended, which happens at its next output or poll.
+bool platform_may_wait();
 
 // Forgets the console's buffered input line (for platform_set).
 void console_reset();

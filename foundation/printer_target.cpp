@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <cerrno>
@@ -16,9 +18,17 @@
 namespace dospc {
 namespace {
 
+// How often a fifo without a reader is tried again.
+constexpr long kReaderPollNs = 50'000'000;
+
 class TargetSink : public PrinterSink {
  public:
-  explicit TargetSink(std::string target) : target_(std::move(target)) {}
+  TargetSink(std::string target, PrinterWaiting waiting)
+      : target_(std::move(target)), waiting_(std::move(waiting)) {
+    if (!waiting_.tell)
+      waiting_.tell = [](const std::string& message) { std::fprintf(stderr, "dospc: %s\n", message.c_str()); };
+    if (!waiting_.keep_waiting) waiting_.keep_waiting = [] { return true; };
+  }
   // The failure is told here, at the end of the program, once the host has
   // given the terminal back, so the message is not lost on a full screen.
   ~TargetSink() override {
@@ -30,7 +40,10 @@ class TargetSink : public PrinterSink {
 
   bool write(const uint8_t* data, std::size_t size) override {
     if (failed_) return false;
-    if (!file_ && !open()) return fail(std::strerror(errno));
+    if (!file_) {
+      std::string why = open();
+      if (!why.empty()) return fail(why.c_str());
+    }
     if (std::fwrite(data, 1, size, file_) != size || std::fflush(file_) != 0)
       return fail(std::strerror(errno));
     return true;
@@ -39,10 +52,48 @@ class TargetSink : public PrinterSink {
  private:
   bool is_pipe() const { return target_.starts_with("|"); }
 
-  bool open() {
-    if (is_pipe()) return start_command();
-    file_ = std::fopen(target_.c_str(), "ab");
-    return file_ != nullptr;
+  // Opens the target; returns why not, or empty.
+  std::string open() {
+    if (is_pipe()) return start_command() ? "" : std::strerror(errno);
+    // Without O_NONBLOCK, opening a fifo that nobody reads would block
+    // without a word.
+    int fd = open_for_appending(O_NONBLOCK);
+    if (fd < 0 && errno == ENXIO && is_fifo()) {
+      fd = wait_for_reader();
+      if (fd < 0) return "no program read the fifo";
+    }
+    if (fd < 0) return std::strerror(errno);
+    // Writes wait as a printer makes them wait, also for a slow reader.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file_ = ::fdopen(fd, "ab");
+    if (file_) return {};
+    std::string why = std::strerror(errno);
+    ::close(fd);
+    return why;
+  }
+
+  // As fopen's "ab" opens: created if missing, every write at the end.
+  int open_for_appending(int flags) {
+    return ::open(target_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | flags, 0666);
+  }
+
+  bool is_fifo() const {
+    struct stat st;
+    return ::stat(target_.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+  }
+
+  // A fifo that nobody reads yet is a printer switched off: the program
+  // waits for it, as for one, and the person is told once. Returns the
+  // open descriptor, or -1 when the waiting was given up.
+  int wait_for_reader() {
+    waiting_.tell("the printer DOSPC_PRINTER=" + printable(target_) + " waits until a program reads the fifo");
+    for (;;) {
+      int fd = open_for_appending(O_NONBLOCK);
+      if (fd >= 0 || errno != ENXIO) return fd;
+      if (!waiting_.keep_waiting()) return -1;
+      timespec pause{0, kReaderPollNs};
+      ::nanosleep(&pause, nullptr);
+    }
   }
 
   // Starts the command with the shell, its standard input the write end of
@@ -125,6 +176,7 @@ class TargetSink : public PrinterSink {
   }
 
   std::string target_;
+  PrinterWaiting waiting_;
   std::FILE* file_ = nullptr;
   pid_t child_ = -1;  // the printer command, while it runs
   bool failed_ = false;
@@ -133,8 +185,8 @@ class TargetSink : public PrinterSink {
 
 }  // namespace
 
-std::unique_ptr<PrinterSink> make_printer_sink(const std::string& target) {
-  return std::make_unique<TargetSink>(target);
+std::unique_ptr<PrinterSink> make_printer_sink(const std::string& target, PrinterWaiting waiting) {
+  return std::make_unique<TargetSink>(target, std::move(waiting));
 }
 
 }  // namespace dospc

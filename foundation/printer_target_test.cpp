@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "testsupport/desktop.h"
 #include "testsupport/run_program.h"
 
 namespace dospc {
@@ -81,6 +90,97 @@ TEST_F(PrinterTargetTest, FailingTargetIsReportedOnce) {
     EXPECT_NE(err.find(c.why), std::string::npos) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
   }
+}
+
+// A fifo that nobody reads is a printer switched off: the sink says so once
+// and waits, and the bytes go out once a reader comes. A wait that is given
+// up (Ctrl-Break) drops the print-out and is told at the end.
+TEST_F(PrinterTargetTest, FifoWithoutReaderIsWaitedForAndToldOnce) {
+  std::string fifo = dir_ + "/printer.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<std::string> told;
+  int reader = -1, waits = 0;
+  PrinterWaiting waiting{[&](const std::string& m) { told.push_back(m); },
+                         [&] {
+                           if (++waits == 3) reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+                           return true;
+                         }};
+  {
+    std::unique_ptr<PrinterSink> sink = make_printer_sink(fifo, waiting);
+    EXPECT_TRUE(sink->write(reinterpret_cast<const uint8_t*>("abc"), 3));
+    EXPECT_TRUE(sink->write(reinterpret_cast<const uint8_t*>("de"), 2));
+  }
+  ASSERT_GE(reader, 0);
+  char got[8] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 5);
+  EXPECT_STREQ(got, "abcde");
+  ::close(reader);
+  EXPECT_EQ(told, std::vector<std::string>{"the printer DOSPC_PRINTER=" + fifo +
+                                           " waits until a program reads the fifo"});
+
+  ::testing::internal::CaptureStderr();
+  {
+    std::unique_ptr<PrinterSink> sink = make_printer_sink(fifo, {[](const std::string&) {}, [] { return false; }});
+    EXPECT_FALSE(sink->write(reinterpret_cast<const uint8_t*>("abc"), 3));
+  }
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("DOSPC_PRINTER=" + fifo + " could not take the bytes: no program read the fifo"),
+            std::string::npos) << err;
+}
+
+// prndemo headless, printing into a fifo that a reader opens only once the
+// program said that it waits: both print-outs arrive whole.
+TEST_F(PrinterTargetTest, ProgramWaitsForTheFifosReader) {
+  std::string fifo = dir_ + "/printer.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  testing::RunOptions options;
+  options.env["DOSPC_PRINTER"] = fifo;
+  std::size_t printed = 0;
+  bool told_first = false;
+  options.while_running = [&](int, const std::string& dir) {
+    told_first = testing::wait_until(
+        [&] { return read_file(dir + "/stderr.txt").find("waits until a program reads") != std::string::npos; },
+        std::chrono::seconds(20));
+    int reader = ::open(fifo.c_str(), O_RDONLY);  // lets the program go on either way
+    char buf[65536];
+    for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) != 0;)
+      if (n > 0) printed += static_cast<std::size_t>(n);
+    ::close(reader);
+  };
+  testing::ProgramRun run = testing::run_program("prndemo", options);
+  EXPECT_TRUE(told_first) << "the wait was told while the program waited";
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(printed, 2u * 259627);
+  EXPECT_EQ(run.err, "dospc: the printer DOSPC_PRINTER=" + fifo + " waits until a program reads the fifo\n");
+  EXPECT_NE(run.out.find("Auf Wiedersehen"), std::string::npos);
+}
+
+// In a terminal the wait is shown on the terminal's last row, not written
+// across the screen, and the screen is whole again once printing goes on.
+TEST_F(PrinterTargetTest, WaitInATerminalIsShownOnTheLastRow) {
+  if (!testing::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  std::string fifo = dir_ + "/printer.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(dir_ + "/run.sh") << "cd '" << dir_ << "'\n"
+                                  << "DOSPC_DISPLAY=terminal DOSPC_PRINTER=printer.fifo '" << DOSPC_BIN_DIR
+                                  << "/prndemo' 2> err.txt\n"
+                                  << "echo rc=$? > rc.txt\n"
+                                  << "exec sleep 60\n";
+  testing::TmuxSession tmux(100, 26, "sh " + dir_ + "/run.sh");
+  ASSERT_TRUE(tmux.wait_for("waits until a program reads", std::chrono::seconds(60)));
+  std::vector<std::string> lines = tmux.lines();
+  ASSERT_EQ(lines.size(), 26u);
+  EXPECT_EQ(lines[25].rfind("dospc: the printer DOSPC_PRINTER=printer.fifo waits until a program reads the fifo", 0), 0u) << lines[25];
+  EXPECT_EQ(lines[0].rfind("Demonstration der Grafik-Unit", 0), 0u) << lines[0];
+  std::string cat = "cat '" + fifo + "' > '" + dir_ + "/printed' &";
+  ASSERT_EQ(std::system(cat.c_str()), 0);
+  ASSERT_TRUE(testing::wait_until([&] { return !read_file(dir_ + "/rc.txt").empty(); }, std::chrono::seconds(60)));
+  EXPECT_EQ(read_file(dir_ + "/rc.txt"), "rc=0\n");
+  EXPECT_FALSE(tmux.shows("waits until a program")) << "the told line is gone";
+  EXPECT_TRUE(tmux.shows("Auf Wiedersehen"));
+  EXPECT_EQ(read_file(dir_ + "/err.txt"), "");
+  EXPECT_TRUE(testing::wait_until([&] { return read_file(dir_ + "/printed").size() == 2u * 259627; },
+                                  std::chrono::seconds(10)));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ std::unique_ptr<Machine> make_machine(const Settings& s, bool virtual_time,
   m->mouse_driver.installed = s.mouse_present;
   m->heap = Heap(s.heap);
   m->disks = std::move(disks);
-  m->printer.attach(make_printer_sink(s.printer));
+  m->printer.attach(make_printer_sink(s.printer, {platform_tell, platform_may_wait}));
   return m;
 }
 

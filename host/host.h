@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
+#include <string>
 
 #include "machine/machine.h"
 
@@ -38,6 +40,13 @@ class Host {
   virtual std::optional<int> keyboard_interrupt(Machine&) { return std::nullopt; }
   // Character 7 was written.
   virtual void beep(const Machine&) {}
+  // Something the person must know now, while the program runs (the
+  // printer waits for a reader, say): one line, without "dospc: ". Said on
+  // standard error; a host that draws the screen on the terminal shows it
+  // where it does not spoil the screen instead.
+  virtual void tell(const Machine&, const std::string& message) {
+    std::fprintf(stderr, "dospc: %s\n", message.c_str());
+  }
   // The program has ended with code, its exit steps done: show the last
   // screen, write the final snapshot, give the terminal back.
   virtual void finish(Machine& m, int code) = 0;

@@ -95,6 +95,20 @@ class TerminalHost : public Host {
 
   void beep(const Machine&) override { write_out("\a"); }
 
+  // Standard error is the terminal the screen is drawn on, where a line
+  // would spoil it: the message is shown on the terminal's last row
+  // instead, in inverse, below the screen as it is now, until the next
+  // picture draws the screen anew.
+  void tell(const Machine& m, const std::string& message) override {
+    draw(m);
+    std::string line = "dospc: " + message;
+    line.resize(std::min<std::size_t>(line.size(), static_cast<std::size_t>(std::max(size_.cols, 1))));
+    write_out("\x1b" "7\x1b[" + std::to_string(size_.rows) + ";1H\x1b[0;7m" + line + "\x1b[0m\x1b[K\x1b" "8");
+    told_row_ = size_.rows;
+    painter_.invalidate();
+    picture_shown_.reset();
+  }
+
   void finish(Machine& m, int) override {
     if (window_) {
       window_->hide();
@@ -224,6 +238,10 @@ class TerminalHost : public Host {
     last_draw_ms_ = now_ms();
     std::string out;
     if (tty_.take_resized()) take_resize(out);
+    if (told_row_ > 0) {  // the told line goes; the screen is drawn anew over it
+      out += "\x1b[" + std::to_string(told_row_) + ";1H\x1b[0m\x1b[2K";
+      told_row_ = 0;
+    }
     start_mouse(m, out);
     if (too_small()) {
       if (!notice_shown_) show_notice(out);
@@ -342,6 +360,7 @@ class TerminalHost : public Host {
   uint64_t last_draw_ms_ = now_ms();
   uint64_t last_interrupt_ms_ = 0;
   bool notice_shown_ = false;
+  int told_row_ = 0;  // the row a told message is shown on, 0 for none
   TextPainter painter_;
   Showing showing_ = Showing::text;
   bool window_tried_ = false;
