@@ -28,6 +28,7 @@ set_target_properties(fontconv PROPERTIES IMPORTED_LOCATION ${DOSPC_FONTCONV})
 include(${CMAKE_SOURCE_DIR}/tools/fontconv/character_set.cmake)
 
 add_subdirectory(machine)
+add_subdirectory(paper)
 add_subdirectory(host)
 add_subdirectory(foundation)
 add_subdirectory(landup)

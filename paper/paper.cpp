@@ -2,10 +2,9 @@
 #include <string>
 
 #include "machine/escp.h"
-#include "prngraph/prngraph.h"
-#include "tools/prnview/prnview.h"
+#include "paper/paper.h"
 
-namespace prnview {
+namespace paper {
 namespace {
 
 using dospc::escp::Framer;
@@ -332,23 +331,4 @@ RenderResult render_stream(std::span<const uint8_t> stream, const RenderOptions&
   return renderer.finish();
 }
 
-bool looks_like_picture_file(std::span<const uint8_t> whole_input) {
-  return whole_input.size() == kPictureFileBytes && whole_input[0] != dospc::escp::kEsc;
-}
-
-Page picture_file_page(std::span<const uint8_t> picture) {
-  static_assert(kPictureFileBytes == prngraph::kPictureBytes);
-  Page page;
-  page.number = 1;
-  page.width = prngraph::kColumns;
-  page.height = prngraph::kRows;
-  page.dots.assign(static_cast<std::size_t>(page.width) * page.height, 0);
-  for (int y = 0; y < page.height; ++y)
-    for (int x = 0; x < page.width; ++x) {
-      uint8_t band_byte = picture[static_cast<std::size_t>(y / 8) * prngraph::kBandBytes + x];
-      page.dots[static_cast<std::size_t>(y) * page.width + x] = (band_byte >> (7 - y % 8)) & 1;
-    }
-  return page;
-}
-
-}  // namespace prnview
+}  // namespace paper
