@@ -22,7 +22,7 @@ void printer_put_byte_slow(uint8_t b) {
   }
   // A form feed ended a print job: hand it on now, so that a spooler or a
   // command sees whole pages as they are finished.
-  m.printer.flush();
+  m.printer.end_job();
   m.trace_event("print", {trace_num("bytes", static_cast<long long>(m.printer.take_unreported()))});
 }
 

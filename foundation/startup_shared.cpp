@@ -44,7 +44,7 @@ std::optional<int> refuse_start(const std::string& error) {
 
 void platform_end(int code) {
   Machine& m = machine();
-  m.printer.flush();
+  m.printer.end_job();  // a job without its form feed ends with the program
   if (uint64_t bytes = m.printer.take_unreported())
     m.trace_event("print", {trace_num("bytes", static_cast<long long>(bytes))});
   m.trace_event("exit", {trace_num("code", code)});

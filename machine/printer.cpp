@@ -36,6 +36,13 @@ bool PrinterPort::flush() {
   return !failed_;
 }
 
+bool PrinterPort::end_job() {
+  flush();
+  if (in_job_ && sink_ && !failed_) sink_->end_job();
+  in_job_ = false;
+  return !failed_;
+}
+
 bool PrinterPort::control_byte(uint8_t b) {
   switch (framer_.take(b)) {
     case escp::Framer::Step::single: return b == kFormFeed;

@@ -21,6 +21,9 @@ class PrinterSink {
  public:
   virtual ~PrinterSink() = default;
   virtual bool write(const uint8_t* data, std::size_t size) = 0;
+  // A print job has ended and all its bytes were written; a target that
+  // prints job by job hands it on now.
+  virtual void end_job() {}
 };
 
 class PrinterPort;
@@ -50,6 +53,7 @@ class PrinterPort {
     close_lane();
     if (used_ == kBufferSize) flush();  // full, also by the lane
     buffer_[used_++] = b;
+    in_job_ = true;
     if (data_left_ > 0) {
       --data_left_;
       return false;
@@ -59,6 +63,10 @@ class PrinterPort {
   // Hands the buffered bytes to the sink. Returns false if the sink failed
   // (now or before).
   bool flush();
+  // The print job ends (a form feed that ends one, or the program's end):
+  // flushes and, when bytes came since the last job's end, tells the sink.
+  // Returns false if the sink failed (now or before).
+  bool end_job();
   // Opens the fast lane for the rest of the current bit image, as far as
   // the buffer has room; nothing when no bit-image data is due.
   void open_lane();
@@ -89,6 +97,7 @@ class PrinterPort {
   uint64_t flushed_ = 0;   // bytes handed on (or dropped) before the buffer
   uint64_t reported_ = 0;  // bytes already counted in a print event
   bool failed_ = false;
+  bool in_job_ = false;    // bytes came since the last job's end
   // ESC/P state: data bytes of a command still to come (a bit image's
   // columns, say), and the command being read.
   uint32_t data_left_ = 0;

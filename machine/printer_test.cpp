@@ -16,7 +16,9 @@ class Collect : public PrinterSink {
     ++writes;
     return ok_;
   }
+  void end_job() override { job_ends.push_back(out_.size()); }
   int writes = 0;
+  std::vector<std::size_t> job_ends;  // bytes written when each job ended
 
  private:
   std::vector<uint8_t>& out_;
@@ -111,6 +113,23 @@ TEST(PrinterPort, LaneBytesJoinTheStreamInOrder) {
   EXPECT_EQ(g_printer_lane.next, g_printer_lane.end) << "a port that goes away closes its lane";
   sent.insert(sent.end(), {27, '*', 39, 100, 0, 7});
   EXPECT_EQ(out, sent);
+}
+
+// A job's end reaches the sink after all its bytes, once per job: an end
+// with no byte since the last one (the program's end after a form feed) is
+// no job.
+TEST(PrinterPort, JobEndsReachTheSinkAfterTheirBytes) {
+  std::vector<uint8_t> out;
+  PrinterPort port;
+  auto sink = std::make_unique<Collect>(out);
+  Collect* raw = sink.get();
+  port.attach(std::move(sink));
+  feed(port, "ab");
+  EXPECT_TRUE(port.end_job());
+  EXPECT_TRUE(port.end_job());
+  feed(port, "c");
+  port.end_job();
+  EXPECT_EQ(raw->job_ends, (std::vector<std::size_t>{2, 3}));
 }
 
 TEST(PrinterPort, FailedSinkGetsNothingMore) {
