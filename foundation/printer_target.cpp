@@ -185,7 +185,10 @@ class TargetSink : public PrinterSink {
 
 }  // namespace
 
+bool is_cups_printer(std::string_view target) { return target == "lp" || target.starts_with("lp:"); }
+
 std::unique_ptr<PrinterSink> make_printer_sink(const std::string& target, PrinterWaiting waiting) {
+  if (is_cups_printer(target)) return make_cups_printer(target);
   return std::make_unique<TargetSink>(target, std::move(waiting));
 }
 

@@ -85,6 +85,15 @@ bool parse_phosphor(std::string_view value, Phosphor& out) {
   return false;
 }
 
+// A CUPS queue's name: 1 to 127 printable bytes, no blank, '/' or '#'
+// (what lpadmin takes).
+bool is_queue_name(std::string_view name) {
+  return !name.empty() && name.size() <= 127 && std::all_of(name.begin(), name.end(), [](char c) {
+    auto b = static_cast<unsigned char>(c);
+    return b > 0x20 && b != 0x7F && c != '/' && c != '#';
+  });
+}
+
 // A path: every value is one (whether it can be used is found out when used).
 template <std::string Settings::*field>
 bool take_path(std::string_view value, Settings& s) {
@@ -123,9 +132,10 @@ constexpr SettingRow kSettingRows[] = {
     {"DOSPC_PRINTER",
      [](std::string_view v, Settings& s) {
        s.printer = v;
+       if (v.starts_with("lp:")) return is_queue_name(v.substr(3));
        return v != "|";  // a command without a command
      },
-     "a file or device path, or |command"},
+     "a file or device path, |command, lp (CUPS' default printer) or lp:QUEUE"},
     {"DOSPC_INPUT", take_path<&Settings::input>, "a path"},
     {"DOSPC_SNAPSHOT", take_path<&Settings::snapshot>, "a path"},
     {"DOSPC_TRACE", take_path<&Settings::trace>, "a path"},
