@@ -1,40 +1,14 @@
 #include "foundation/runtime.h"
 
 #include <cstdio>
-#include <exception>
 #include <string>
-#include <vector>
 
 #include "foundation/platform.h"
-#include "foundation/startup.h"
 
 namespace dospc {
-namespace {
-
-std::vector<ExitStep> g_exit_steps;
-
-}  // namespace
-
-void exit_steps_reset() { g_exit_steps.clear(); }
-
-void install_exit_step(ExitStep step) { g_exit_steps.push_back(step); }
-
-int run_exit_steps(int code) {
-  while (!g_exit_steps.empty()) {
-    ExitStep step = g_exit_steps.back();
-    g_exit_steps.pop_back();
-    try {
-      step();
-    } catch (const ProgramEnd& end) {
-      code = end.code;
-    }
-  }
-  return code;
-}
-
-void program_exit(int code) { throw ProgramEnd{code}; }
 
 void runtime_error(int code, std::string_view where) {
+  program_end_begins(code);
   std::string message = "Runtime error " + std::to_string(code) + " at " + std::string(where) + ".";
   Machine& m = machine();
   m.trace_event("runtime_error", {trace_num("code", code)});
@@ -54,24 +28,5 @@ void* heap_get(uint32_t size) {
 }
 
 void heap_release(void* block, uint32_t size) { machine().heap.release(block, size); }
-
-int run_program(void (*main_block)()) {
-  std::optional<int> start_failure = platform_start();
-  if (start_failure) return *start_failure;
-  int code = 0;
-  try {
-    main_block();
-  } catch (const ProgramEnd& end) {
-    code = end.code;
-  } catch (const std::exception& e) {
-    // A fault of our own, not of the program: say so and still give the
-    // terminal back.
-    std::fprintf(stderr, "dospc: internal error: %s\n", e.what());
-    code = 3;
-  }
-  code = run_exit_steps(code);
-  platform_end(code);
-  return code;
-}
 
 }  // namespace dospc

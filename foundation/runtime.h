@@ -13,6 +13,8 @@
 namespace dospc {
 
 // Thrown by program_exit and caught by run_program; programs never catch it.
+// (The web page's build has no exceptions: there program_exit ends the
+// program where it is called, program_end_web.cpp.)
 struct ProgramEnd {
   int code;
 };
@@ -26,6 +28,12 @@ int run_program(void (*main_block)());
 
 // Ends the program with the exit code. Output is flushed, exit steps run.
 [[noreturn]] void program_exit(int code);
+
+// The end of the program with the exit code has begun: runtime_error's
+// message, then program_exit's steps. Natively nothing changes; the web
+// page's host gives the browser no turn from here on, since the end runs
+// where it was called, in the program's frames (program_end_web.cpp).
+void program_end_begins(int code);
 
 // Stops the program with a run-time error: writes "Runtime error N at
 // WHERE." on the console and ends with exit code N. `where` names the

@@ -13,9 +13,10 @@ endfunction()
 function(dospc_program target)
 endfunction()
 
-# The programs end by throwing through their own code (program_exit).
-target_compile_options(dospc_options INTERFACE -fexceptions)
-target_link_options(dospc_options INTERFACE -fexceptions)
+# No C++ exceptions: a program ends without unwinding its frames
+# (foundation/program_end_web.cpp), and the module is a third smaller.
+target_compile_options(dospc_options INTERFACE -fno-exceptions)
+target_link_options(dospc_options INTERFACE -fno-exceptions)
 target_compile_options(dospc_options INTERFACE
   "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/compat/bit_cast.h")
 

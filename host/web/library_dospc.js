@@ -21,6 +21,9 @@ mergeInto(LibraryManager.library, {
   dospc_page_beep: function(hz, ms) { Module['page'].beep(hz, ms); },
   dospc_page_settled: function(taken, quiet) { Module['page'].settled(taken, !!quiet); },
   dospc_page_ended: function(code) { Module['page'].ended(code); },
+  // Emscripten's own word for leaving the module's stack on purpose: its
+  // callMain takes it as a quiet end, and so does the page's wake-up.
+  dospc_page_halt: function() { throw 'unwind'; },
   dospc_page_picture: function(rgba, width, height) {
     Module['page'].picture(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
   },

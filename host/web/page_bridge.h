@@ -38,6 +38,9 @@ void dospc_page_beep(int hz, int ms);
 void dospc_page_settled(double taken, int quiet);
 // The program has ended with code.
 void dospc_page_ended(int code);
+// Leaves the module's stack for good: the call does not return (the page
+// throws past the module's frames to the browser's task).
+[[noreturn]] void dospc_page_halt();
 
 // The screen as a picture to save (web_screen_picture).
 void dospc_page_picture(const uint8_t* rgba, int width, int height);

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,8 @@ constexpr int kBeepHz = 800, kBeepMs = 150;  // as the window's speaker
 uint64_t now_ms() { return static_cast<uint64_t>(emscripten_get_now()); }
 
 WebInputQueue* g_input = nullptr;
+// The code of the program's end once it has begun (web_end_begins).
+std::optional<int> g_ending;
 
 // The graphics screen in its palette: pixels are colour numbers laid out as
 // the framebuffer.
@@ -65,7 +68,10 @@ struct Shown {
 
 class WebHost : public Host {
  public:
-  WebHost() { g_input = &input_; }
+  WebHost() {
+    g_input = &input_;
+    g_ending.reset();
+  }
   ~WebHost() override { g_input = nullptr; }
   WebHost(const WebHost&) = delete;
   WebHost& operator=(const WebHost&) = delete;
@@ -76,6 +82,7 @@ class WebHost : public Host {
   }
 
   std::optional<int> idle(Machine& m) override {
+    if (g_ending) return g_ending;
     if (take_input(m)) return std::nullopt;
     refresh(m);
     bool quiet = pacer_.wait_ms(m, now_ms()) == IdlePacer::kLongMs;
@@ -91,6 +98,7 @@ class WebHost : public Host {
   }
 
   std::optional<int> delay(Machine& m, uint32_t ms) override {
+    if (g_ending) return std::nullopt;
     const uint64_t end = now_ms() + ms;
     for (uint64_t now = now_ms(); now < end; now = now_ms()) {
       refresh(m);
@@ -131,7 +139,7 @@ class WebHost : public Host {
   // canvas before it has its turn).
   void computing(const Machine& m) {
     uint64_t now = now_ms();
-    if (now - last_yield_ms_ < kYieldMs) return;
+    if (g_ending || now - last_yield_ms_ < kYieldMs) return;
     refresh(m);
     dospc_page_yield();
     last_yield_ms_ = now_ms();
@@ -239,6 +247,15 @@ void web_screen_picture(const Machine& m) {
   std::vector<uint8_t> rgba;
   to_rgba(frame, rgba);
   dospc_page_picture(rgba.data(), frame.width, frame.height);
+}
+
+void web_end_begins(int code) { g_ending = code; }
+
+void web_end(int code) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  dospc_page_ended(code);
+  dospc_page_halt();
 }
 
 }  // namespace dospc

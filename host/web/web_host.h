@@ -27,4 +27,15 @@ WebInputQueue* web_input();
 // phase, the graphics screen without the mouse pointer.
 void web_screen_picture(const Machine& m);
 
+// The program's end with the exit code has begun, in the program's frames:
+// from here on the host gives the browser no turn (nothing of the end may
+// sleep). A wait for input ends the program with that code instead of
+// waiting; a delay passes at once.
+void web_end_begins(int code);
+
+// The module's run is over with the exit code: standard output and error
+// are flushed, the page is told, and the module leaves its stack to the
+// browser without returning (the page's halt), wherever it was called.
+[[noreturn]] void web_end(int code);
+
 }  // namespace dospc

@@ -15,7 +15,6 @@
 #include "foundation/gfxdrivers.h"
 #include "foundation/platform.h"
 #include "foundation/runtime.h"
-#include "host/web/page_bridge.h"
 #include "host/web/web_host.h"
 #include "host/web/web_print.h"
 #include "landup/landup.h"
@@ -81,13 +80,9 @@ dospc::WebInputQueue* queue() { return dospc::web_input(); }
 // The graphics driver module asks the running program for its texts.
 const dospc::GfxDriverTexts& dospc::gfxdriver_texts() { return g_program->driver_texts(); }
 
-int main(int argc, char** argv) {
-  int code = start(argc, argv);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  dospc_page_ended(code);
-  return code;
-}
+// A program's end does not come back here (web_end); only a program that
+// could not start does.
+int main(int argc, char** argv) { dospc::web_end(start(argc, argv)); }
 
 // ---- input from the page; dropped while no program runs ----
 

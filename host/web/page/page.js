@@ -131,6 +131,25 @@ const disk = {
   },
 };
 
+// Calls a function of the module (Emscripten's ccall would take a call
+// made while the program sleeps for one that goes on later, and hand back a
+// promise): numbers as they are, strings as UTF-8 on the module's stack.
+function call(mod, name, ...args) {
+  const top = mod.stackSave();
+  try {
+    return mod['_' + name](...args.map((a) => {
+      if (typeof a !== 'string') return a;
+      const bytes = new TextEncoder().encode(a);
+      const at = mod.stackAlloc(bytes.length + 1);
+      mod.HEAPU8.set(bytes, at);
+      mod.HEAPU8[at + bytes.length] = 0;
+      return at;
+    }));
+  } finally {
+    mod.stackRestore(top);
+  }
+}
+
 function button(text, action) {
   const b = document.createElement('button');
   b.type = 'button';
@@ -153,7 +172,7 @@ const printout = {
     this.source = name.replace(/\.[^.]*$/, '');
     $('pages').textContent = '';
     $('printout').hidden = false;
-    const pages = disk.mod.ccall('dospc_render_print', 'number', ['string'], [DISK + '/' + name]);
+    const pages = call(disk.mod, 'dospc_render_print', DISK + '/' + name);
     $('printnote').textContent = pages < 0 ? `${name} cannot be read`
       : `${name}: ${pages} page${pages === 1 ? '' : 's'} at 180 dots per inch`;
     $('printout').scrollIntoView();
@@ -324,6 +343,18 @@ function changedBox(a, b) {
 
 // ---- the running program ----
 
+// Runs the module: its start, or its going on where it slept. When the
+// program ends there, the module leaves its stack by throwing 'unwind'
+// (dospc_page_halt), which comes out here: the end, not a fault; so does
+// the module's abort, which the page has shown.
+function enter(fn) {
+  try {
+    fn();
+  } catch (e) {
+    if (e !== 'unwind' && !run.aborted) throw e;
+  }
+}
+
 const run = {
   mod: null,
   program: '',
@@ -337,6 +368,7 @@ const run = {
   settleWaiters: [],
   onPicture: null,
   shots: 0,
+  aborted: false,
 
   // The module's page object (page_bridge.h).
   page() {
@@ -346,7 +378,7 @@ const run = {
         if (ms >= 0) this.timer = setTimeout(() => this.wake(), ms);
       },
       yieldNow: (wakeUp) => {
-        this.channel.port1.onmessage = () => wakeUp();
+        this.channel.port1.onmessage = () => enter(wakeUp);
         this.channel.port2.postMessage(0);
       },
       draw: (rgba, w, h, text) => screen.draw(rgba, w, h, text),
@@ -371,25 +403,24 @@ const run = {
     clearTimeout(this.timer);
     const wakeUp = this.wakeUp;
     this.wakeUp = null;
-    if (wakeUp) wakeUp();
+    if (wakeUp) enter(wakeUp);
   },
+  call(name, ...args) { return call(this.mod, name, ...args); },
   // Input for the module, then the module goes on if it waited for it.
-  send(fn, types, args) {
+  // dospc_key answers 0 for a key the PC has not; the others answer nothing.
+  send(fn, ...args) {
     if (!this.running) return false;
-    const ok = this.mod.ccall(fn, 'number', types, args) !== 0;
+    const ok = this.call(fn, ...args) !== 0;
     if (ok) {
       this.sent++;
       this.wake();
     }
     return ok;
   },
-  key(name, modifiers) { return this.send('dospc_key', ['string', 'number'], [name, modifiers]); },
-  ctrlBreak() { this.send('dospc_ctrl_break', [], []); },
-  move(x, y) {
-    return this.send('dospc_mouse_move', ['number', 'number', 'number', 'number'],
-      [x, y, screen.canvas.width, screen.canvas.height]);
-  },
-  button(which, down) { return this.send('dospc_mouse_button', ['number', 'number'], [which, down ? 1 : 0]); },
+  key(name, modifiers) { return this.send('dospc_key', name, modifiers); },
+  ctrlBreak() { this.send('dospc_ctrl_break'); },
+  move(x, y) { return this.send('dospc_mouse_move', x, y, screen.canvas.width, screen.canvas.height); },
+  button(which, down) { return this.send('dospc_mouse_button', which, down ? 1 : 0); },
 
   // Resolves once the program has taken all input sent so far and waits
   // for more (or has ended): for tests and for the figures.
@@ -415,7 +446,14 @@ const run = {
     $('run').hidden = false;
     document.title = `${program} - dospc`;
     $('title').textContent = program;
-    mod.callMain([program, ...settings]);
+    enter(() => mod.callMain([program, ...settings]));
+  },
+  // A fault of the module's own (the C++ library's abort): said as the
+  // native programs say an internal error, and the end with their code.
+  abort(what) {
+    this.aborted = true;
+    say(`dospc: internal error: ${what}`);
+    if (this.running) this.ended(3);
   },
   ended(code) {
     this.running = false;
@@ -572,7 +610,7 @@ function saveScreen() {
       picture.height = height;
       picture.getContext('2d').putImageData(new ImageData(rgba, width, height), 0, 0);
     };
-    run.mod.ccall('dospc_screen_picture', null, [], []);
+    run.call('dospc_screen_picture');
     run.onPicture = null;
   } else if (run.mod) {
     picture = screen.canvas;  // the last screen, kept
@@ -637,6 +675,7 @@ async function main() {
   const page = run.page();
   const mod = await createDospc({
     page,
+    onAbort: (what) => run.abort(what),
     print: (line) => console.log(line),
     printErr: (line) => {
       console.warn(line);

@@ -138,7 +138,7 @@ export async function screenPicture(page) {
     if (!run.running) return null;
     let got = null;
     run.onPicture = (rgba, width, height) => { got = { width, height, rgba: eval(b64)(rgba) }; };
-    run.mod.ccall('dospc_screen_picture', null, [], []);
+    run.call('dospc_screen_picture');
     run.onPicture = null;
     return got;
   }, B64));

@@ -23,18 +23,25 @@ const site = path.resolve(opt('--site') || ''), bin = path.resolve(opt('--bin') 
 const only = process.argv.slice(2).filter((a, i, all) => !a.startsWith('--') && !['--site', '--bin'].includes(all[i - 1]));
 const read = (p) => fs.readFileSync(path.join(root, p), 'utf8');
 
+// spheretrace's dialog answered line by line.
+const answers = (lines) => lines.map((l) => `type ${l}\\r`).join('\n') + '\n';
+
 // spheretrace's scene file answers the dialog; its last line is the mode
 // key and the final key, with the drawing snapped in between.
 function sceneScript(file, mode) {
   const lines = read(file).trimEnd().split('\n');
   lines.pop();
-  return lines.map((l) => `type ${l}\\r`).join('\n') + `\ntype ${mode}\nsnap picture\ntype x\n`;
+  return answers(lines) + `type ${mode}\nsnap picture\ntype x\n`;
 }
 
 const CASES = [
   { name: 'spheretrace-drawing', program: 'spheretrace', script: sceneScript('spheretrace/scenes/sample.txt', 'Z') },
   { name: 'spheretrace-cga-sketch', program: 'spheretrace', settings: { DOSPC_ADAPTER: 'cga' },
     script: sceneScript('spheretrace/scenes/sample.txt', 'S') },
+  // A scene whose drawing stops with run-time error 200 in mid-picture: the
+  // end comes from deep inside the drawing's arithmetic.
+  { name: 'spheretrace-runtime-error', program: 'spheretrace',
+    script: answers(['0 0 1', '1', '-3 2 6', '0 -6 1', '0 1 0', '30 23.5', '0']) + 'type Z\n' },
   // Every click is a press and a release sent at once: none may be lost.
   { name: 'cursoredit-mouse', program: 'cursoredit', script: read('cursoredit/scripts/arrow.txt') },
   { name: 'cursoredit-touch', program: 'cursoredit', touch: true, viaInput: true, script: read('host/web/test/scripts/cursoredit-touch.txt') },
