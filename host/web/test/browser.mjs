@@ -1,7 +1,7 @@
 // What the page's tests and figures stand on: the site served by a plain
 // static server, headless Chromium (Debian's, driven by puppeteer-core),
 // and the native programs run headless for the outputs to compare with.
-import { spawn, spawnSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -49,14 +49,18 @@ export async function launchBrowser() {
 
 // Runs a program natively under the headless host with an input script;
 // its snapshots (NAME.png of the screen as shown, text too) go to snap/,
-// the files it writes to work/.
+// the files it writes to work/. Resolves when it has ended.
 export function runNative(bin, program, script, settings = {}) {
   const dir = scratchDir(`native-${program}`);
   fs.mkdirSync(path.join(dir, 'work'));
   fs.writeFileSync(path.join(dir, 'script.txt'), script);
   const env = { ...process.env, DOSPC_DISPLAY: 'headless', DOSPC_INPUT: path.join(dir, 'script.txt'),
     DOSPC_SNAPSHOT: path.join(dir, 'snap'), DOSPC_TEXT_PNG: 'yes', ...settings };
-  const r = spawnSync(path.join(bin, program), [], { cwd: path.join(dir, 'work'), env, stdio: ['ignore', 'pipe', 'pipe'] });
-  return { dir, code: r.status, stderr: r.stderr.toString(), snap: path.join(dir, 'snap'),
-    work: path.join(dir, 'work') };
+  return new Promise((resolve, reject) => {
+    const child = spawn(path.join(bin, program), [], { cwd: path.join(dir, 'work'), env, stdio: ['ignore', 'ignore', 'pipe'] });
+    let stderr = '';
+    child.stderr.on('data', (chunk) => { stderr += chunk; });
+    child.on('error', reject);
+    child.on('close', (code) => resolve({ dir, code, stderr, snap: path.join(dir, 'snap'), work: path.join(dir, 'work') }));
+  });
 }

@@ -7,6 +7,10 @@
 // program wrote byte for byte with the page's download links.
 //
 //   node run.mjs --site DIR --bin DIR [NAME...]   (names: cases to run)
+//
+// The cases run side by side, each in a browser context of its own
+// (DOSPC_WEB_TEST_JOBS at a time, 3 unless set): most of a case's time is
+// waiting for the page.
 import fs from 'node:fs';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
@@ -104,7 +108,7 @@ function canvasMask(json, canvas) {
 // ---- one program case ----
 
 async function programCase(browser, base, c) {
-  const native = runNative(bin, c.program, c.script, c.settings);
+  const native = await runNative(bin, c.program, c.script, c.settings);
   const query = `?program=${c.program}` + Object.entries(c.settings || {}).map(([k, v]) => `&${k}=${encodeURIComponent(v)}`).join('');
   const { page, ctx, errors } = await openPage(browser, base, query, { touch: c.touch });
   try {
@@ -179,7 +183,7 @@ async function printoutCase(page, c, native) {
 
 async function settingsCases(browser, base) {
   // A bad setting: the native message, on the page.
-  const native = runNative(bin, 'landup', '', { DOSPC_ADAPTER: 'xga' });
+  const native = await runNative(bin, 'landup', '', { DOSPC_ADAPTER: 'xga' });
   let { page, ctx } = await openPage(browser, base, '?program=landup&DOSPC_ADAPTER=xga');
   await ended(page);
   const message = await pageText(page, 'message');
@@ -245,23 +249,24 @@ async function diskCases(browser, base) {
 
 const server = await serve(site);
 const browser = await launchBrowser();
+const tasks = [
+  ...CASES.map((c) => [c.name, () => programCase(browser, server.url, c)]),
+  ['settings', () => settingsCases(browser, server.url)],
+  ['disk', () => diskCases(browser, server.url)],
+].filter(([name]) => !only.length || only.includes(name));
+const jobs = Math.max(1, Number(process.env.DOSPC_WEB_TEST_JOBS) || 3);
 try {
-  for (const c of CASES) {
-    if (only.length && !only.includes(c.name)) continue;
-    try {
-      await programCase(browser, server.url, c);
-    } catch (e) {
-      check(`${c.name}: runs`, false, e.stack);
+  const next = async () => {
+    for (let task = tasks.shift(); task; task = tasks.shift()) {
+      const [name, run] = task;
+      try {
+        await run();
+      } catch (e) {
+        check(`${name}: runs`, false, e.stack);
+      }
     }
-  }
-  for (const [name, fn] of [['settings', settingsCases], ['disk', diskCases]]) {
-    if (only.length && !only.includes(name)) continue;
-    try {
-      await fn(browser, server.url);
-    } catch (e) {
-      check(`${name}: runs`, false, e.stack);
-    }
-  }
+  };
+  await Promise.all(Array.from({ length: jobs }, next));
 } finally {
   await browser.close();
   server.stop();
