@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -122,6 +123,22 @@ class EditorWindow {
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };
 
+// Waits until the editor has taken a left press and finished its pass over
+// the grid with it (the right button's pass follows), as a person watches
+// the square change before moving on: a pointer moved on earlier would be
+// where the editor looks for the press.
+bool left_press_taken(const std::string& trace_path) {
+  static const std::regex left_press(R"("in":\{"ax":5,"bx":0,[^}]*\},"out":\{"ax":\d+,"bx":[1-9])");
+  return wait_until(
+      [&] {
+        std::string trace = dospc::testing::read_file(trace_path);
+        std::smatch press;
+        if (!std::regex_search(trace, press, left_press)) return false;
+        return trace.find(R"("in":{"ax":5,"bx":1,)", press.position(0)) != std::string::npos;
+      },
+      60s);
+}
+
 // cursoredit in a window of its own on display, started in dir; its
 // standard input is no terminal, its output goes to dir/out.txt.
 class WindowedCursoredit {
@@ -186,6 +203,7 @@ TEST(CursoreditDesktop, ClickedWithTheXPointerInAWindow) {
   // The editor waits for the mouse once it has shown its pointer.
   ASSERT_TRUE(wait_until([&] { return editor.trace().find(R"("in":{"ax":1,)") != std::string::npos; }, 60s));
   editor.window().click(kCell);
+  ASSERT_TRUE(left_press_taken(dir + "/trace.jsonl"));
   editor.window().click(kExit);
   // Keys go to the window under the pointer; typed ahead, they wait in the
   // keyboard buffer for the name prompt.
@@ -430,6 +448,7 @@ TEST(CursoreditDesktop, NamePromptInTheWindowAfterItsGraphics) {
     EditorWindow window(x.display());
     ASSERT_TRUE(wait_for_window(window, dir));
     window.click(kCell);
+    ASSERT_TRUE(left_press_taken(dir + "/trace.jsonl"));
     window.click(kExit);
     ASSERT_TRUE(editor.tmux().wait_for("Eingabe Cursorname :", 60s));
     // The window shows the text screen: letters in its first row, nothing
