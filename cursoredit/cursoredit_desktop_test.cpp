@@ -490,6 +490,10 @@ TEST(CursoreditDesktop, LostXServerEndsTheEditorAndGivesTheTerminalBack) {
   TerminalCursoredit editor(dir, 100, 31, desktop_settings(dir, display));
   EditorWindow window(display);
   ASSERT_TRUE(wait_for_window(window, dir));
+  // Its picture is on the screen: the window is open and drawn.
+  ASSERT_TRUE(wait_until(
+      [&] { return window.text_row_colours(dospc::testing::x_screenshot(display, dir), 1, 25).size() > 2; },
+      60s));
   x.stop();
   EXPECT_EQ(editor.result(), "rc=129\n");
   editor.expect_terminal_kept();

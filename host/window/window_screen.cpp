@@ -42,15 +42,19 @@ bool SdlScreen::open(const std::string& title, int scale, bool visible, std::str
     return false;
   }
   SDL_SetWindowMinimumSize(window_, base.width / 2, base.height / 2);
+  // Watched from here on: a display lost while the renderer starts ends the
+  // program as one lost later does, not through Xlib's exit(1).
+  watch_display(window_);
+  opening_window(true);
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  opening_window(false);
   if (!renderer_) {
     error = SDL_GetError();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     return false;
   }
-  watch_display(window_);
   shown_ = visible;
   return true;
 }

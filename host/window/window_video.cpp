@@ -91,6 +91,7 @@ struct DisplayWatch {
   std::string name;  // DISPLAY's value
   std::atomic<bool> lost{false};
   std::atomic<bool> taken{false};  // the window's owner ends the program
+  std::atomic<bool> opening{false};  // a window's renderer is being set up
 };
 DisplayWatch g_watch;
 
@@ -100,9 +101,7 @@ std::string loss_reason() { return "the X server of DISPLAY=" + g_watch.name + "
 // to the dead server is ended as by a hangup: the first SIGHUP is only
 // noted by a terminal host, the second gives the terminal back and ends the
 // process; where nobody catches it, the first one ends it.
-void end_if_stuck() {
-  std::this_thread::sleep_for(kStuckLimit);
-  if (g_watch.taken) return;
+void end_as_by_hangup() {
   std::string message = "dospc: the display was lost (" + loss_reason() + ")\n";
   ssize_t ignored = ::write(2, message.data(), message.size());
   (void)ignored;
@@ -111,11 +110,19 @@ void end_if_stuck() {
   ::_exit(kDisplayLostExitCode);
 }
 
+void end_if_stuck() {
+  std::this_thread::sleep_for(kStuckLimit);
+  if (!g_watch.taken) end_as_by_hangup();
+}
+
 // Xlib found the connection broken. Returning lets its exit handler run,
 // which returns too; from then on Xlib answers every call on the
 // connection with a failure at once, except those that wait for an event
 // (which wait forever: the window code makes no more calls).
 int on_io_error(Display*) {
+  // The graphics driver setting up a renderer does not survive a dead
+  // connection (Mesa's GLX crashes): the program ends here instead.
+  if (g_watch.opening) end_as_by_hangup();
   if (!g_watch.lost.exchange(true)) std::thread(end_if_stuck).detach();
   return 0;
 }
@@ -158,6 +165,8 @@ void watch_display(SDL_Window* window) {
   w.set_io_error_exit_handler(w.display, on_io_error_exit, nullptr);
   w.earlier_error_handler = w.set_error_handler(on_error);
 }
+
+void opening_window(bool opening) { g_watch.opening = opening; }
 
 bool display_lost() { return g_watch.lost; }
 

@@ -55,6 +55,9 @@ class SdlVideo {
 // program not get that far, stuck in a call to the dead server, it is
 // ended from outside within about two seconds, as by a hangup.
 void watch_display(SDL_Window* window);
+// While a watched window's renderer is set up, a lost display ends the
+// program at once (as above, from inside the call that noticed it).
+void opening_window(bool opening);
 // Whether the display was found gone; cheap, makes no call to it.
 bool display_lost();
 // Asks the display whether it is still there, without waiting, and so
