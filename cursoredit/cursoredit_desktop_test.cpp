@@ -102,6 +102,11 @@ class EditorWindow {
     std::this_thread::sleep_for(200ms);
   }
 
+  // The colours of the whole 4:3 frame as the X server shows it now.
+  std::set<uint32_t> picture_colours(const std::string& dir) const {
+    return text_row_colours(dospc::testing::x_screenshot(display_, dir), 1, 25);
+  }
+
   // The colours the window shows in rows first..last (1-based) of the 80 x
   // 25 text screen that fills its 4:3 frame, from a picture of the screen.
   std::set<uint32_t> text_row_colours(const dospc::testing::Picture& shot, int first, int last) const {
@@ -425,13 +430,17 @@ bool desktop_tools() {
 }
 
 // Waits until the editor has opened its window and waits for the mouse.
+// Waits until the editor waits for the mouse and its window shows the
+// picture: only then does the window take clicks (a window found but still
+// setting up its renderer loses them).
 bool wait_for_window(EditorWindow& window, const std::string& dir) {
-  return window.find() && wait_until(
-                              [&] {
-                                return dospc::testing::read_file(dir + "/trace.jsonl")
-                                           .find(R"("in":{"ax":1,)") != std::string::npos;
-                              },
-                              60s);
+  return window.find() &&
+         wait_until(
+             [&] {
+               return dospc::testing::read_file(dir + "/trace.jsonl").find(R"("in":{"ax":1,)") != std::string::npos;
+             },
+             60s) &&
+         wait_until([&] { return window.picture_colours(dir).size() > 2; }, 60s);
 }
 
 // The editor's graphics opens in a window. After Exit the name prompt
@@ -490,10 +499,6 @@ TEST(CursoreditDesktop, LostXServerEndsTheEditorAndGivesTheTerminalBack) {
   TerminalCursoredit editor(dir, 100, 31, desktop_settings(dir, display));
   EditorWindow window(display);
   ASSERT_TRUE(wait_for_window(window, dir));
-  // Its picture is on the screen: the window is open and drawn.
-  ASSERT_TRUE(wait_until(
-      [&] { return window.text_row_colours(dospc::testing::x_screenshot(display, dir), 1, 25).size() > 2; },
-      60s));
   x.stop();
   EXPECT_EQ(editor.result(), "rc=129\n");
   editor.expect_terminal_kept();
