@@ -17,7 +17,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -133,13 +132,21 @@ class EditorWindow {
 // the square change before moving on: a pointer moved on earlier would be
 // where the editor looks for the press.
 bool left_press_taken(const std::string& trace_path) {
-  static const std::regex left_press(R"("in":\{"ax":5,"bx":0,[^}]*\},"out":\{"ax":\d+,"bx":[1-9])");
   return wait_until(
       [&] {
         std::string trace = dospc::testing::read_file(trace_path);
-        std::smatch press;
-        if (!std::regex_search(trace, press, left_press)) return false;
-        return trace.find(R"("in":{"ax":5,"bx":1,)", press.position(0)) != std::string::npos;
+        // A left-button query ("in":{"ax":5,"bx":0,...}) that counted a press
+        // ("out":{...,"bx":N} with N > 0), then the right button's query.
+        const std::string query = R"("in":{"ax":5,"bx":0,)";
+        for (std::size_t at = trace.find(query); at != std::string::npos; at = trace.find(query, at + 1)) {
+          std::size_t out = trace.find(R"("out":{)", at);
+          std::size_t count = out == std::string::npos ? out : trace.find(R"("bx":)", out);
+          std::size_t line_end = trace.find('\n', at);
+          if (count == std::string::npos || count > line_end) return false;
+          if (std::atoi(trace.c_str() + count + 5) > 0)
+            return trace.find(R"("in":{"ax":5,"bx":1,)", line_end) != std::string::npos;
+        }
+        return false;
       },
       60s);
 }
