@@ -3,7 +3,9 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -25,6 +27,7 @@ constexpr uint64_t kYieldMs = 50;
 // present() is called for every pixel drawn: it looks at the clock only
 // every so many calls.
 constexpr unsigned kPresentCallsPerLook = 256;
+constexpr std::size_t kLargestScreen = 720 * 480;  // pixels of any mode's screen, text too
 constexpr int kBeepHz = 800, kBeepMs = 150;  // as the window's speaker
 
 uint64_t now_ms() { return static_cast<uint64_t>(emscripten_get_now()); }
@@ -33,23 +36,36 @@ WebInputQueue* g_input = nullptr;
 // The code of the program's end once it has begun (web_end_begins).
 std::optional<int> g_ending;
 
-// The graphics screen in its palette: pixels are colour numbers laid out as
-// the framebuffer.
-void render_graphics(const Video& v, const std::vector<uint8_t>& pixels, Frame& frame) {
-  if (frame.width != v.width || frame.height != v.height) frame.resize(v.width, v.height);
-  std::size_t n = std::min(frame.pixels.size(), pixels.size());
-  for (std::size_t i = 0; i < n; ++i) frame.pixels[i] = v.palette[pixels[i] & 0x0F];
+// 0xRRGGBB as the canvas's bytes R, G, B, A read as one little-endian word.
+constexpr uint32_t canvas_word(uint32_t rgb) {
+  return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16 | 0xFF000000u;
 }
 
-// 0xRRGGBB to the canvas's bytes R, G, B, A.
+// The graphics screen in its palette straight to the canvas's bytes: pixels
+// are colour numbers laid out as the framebuffer. One pass, no picture in
+// between: a whole screen is drawn after every stretch of computing.
+void graphics_rgba(const Video& v, const std::vector<uint8_t>& pixels, std::vector<uint8_t>& rgba) {
+  std::array<uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = canvas_word(v.palette[i]);
+  const std::size_t n = static_cast<std::size_t>(v.width) * v.height;
+  rgba.resize(n * 4);
+  uint8_t* out = rgba.data();
+  const std::size_t have = std::min(n, pixels.size());
+  for (std::size_t i = 0; i < have; ++i, out += 4) {
+    const uint32_t word = colours[pixels[i] & 0x0F];
+    std::memcpy(out, &word, 4);
+  }
+  const uint32_t black = canvas_word(0);  // past a short framebuffer
+  for (std::size_t i = have; i < n; ++i, out += 4) std::memcpy(out, &black, 4);
+}
+
+// A picture (the text screen) to the canvas's bytes.
 void to_rgba(const Frame& f, std::vector<uint8_t>& rgba) {
   rgba.resize(f.pixels.size() * 4);
   uint8_t* out = rgba.data();
   for (uint32_t p : f.pixels) {
-    out[0] = static_cast<uint8_t>(p >> 16);
-    out[1] = static_cast<uint8_t>(p >> 8);
-    out[2] = static_cast<uint8_t>(p);
-    out[3] = 0xFF;
+    const uint32_t word = canvas_word(p);
+    std::memcpy(out, &word, 4);
     out += 4;
   }
 }
@@ -69,6 +85,7 @@ struct Shown {
 class WebHost : public Host {
  public:
   WebHost() {
+    rgba_.reserve(kLargestScreen * 4);  // never moved when the mode changes
     g_input = &input_;
     g_ending.reset();
   }
@@ -91,7 +108,7 @@ class WebHost : public Host {
     if (quiet) {
       wait_for_input(m);
     } else {
-      dospc_page_wait(IdlePacer::kShortMs);
+      page_wait(IdlePacer::kShortMs);
     }
     take_input(m);
     return std::nullopt;
@@ -102,7 +119,7 @@ class WebHost : public Host {
     const uint64_t end = now_ms() + ms;
     for (uint64_t now = now_ms(); now < end; now = now_ms()) {
       refresh(m);
-      dospc_page_wait(static_cast<int>(end - now));
+      page_wait(static_cast<int>(end - now));
       take_input(m);
     }
     return std::nullopt;
@@ -145,12 +162,19 @@ class WebHost : public Host {
     last_yield_ms_ = now_ms();
   }
 
+  // The browser has its turn until input comes or ms have passed (ms < 0:
+  // until input); the time to the next turn while computing counts from its
+  // end.
+  void page_wait(int ms) {
+    dospc_page_wait(ms);
+    last_yield_ms_ = now_ms();
+  }
+
   // Nothing happens until input comes: the page blinks the text screen by
   // itself and the module sleeps.
   void wait_for_input(const Machine& m) {
     if (!m.video.graphics_on) keep_phases(m);
-    dospc_page_wait(-1);
-    last_yield_ms_ = now_ms();
+    page_wait(-1);
   }
 
   Shown wanted(const Machine& m, uint64_t now) {
@@ -188,15 +212,21 @@ class WebHost : public Host {
     }
     Shown want = wanted(m, now);
     if (shown_ && *shown_ == want) return;
-    if (want.pointer) render_graphics(m, frame_with_pointer(m));
-    else if (want.graphics) render_graphics(m, m.video.framebuffer);
-    else render_text(m, want.phase, frame_);
+    if (want.pointer) {
+      graphics_rgba(m.video, frame_with_pointer(m), rgba_);
+    } else if (want.graphics) {
+      graphics_rgba(m.video, m.video.framebuffer, rgba_);
+    } else {
+      render_text(m, want.phase, frame_);
+      to_rgba(frame_, rgba_);
+    }
     if (!pointer_hidden_ || *pointer_hidden_ != want.pointer) {
       pointer_hidden_ = want.pointer;
       dospc_page_hide_pointer(want.pointer);
     }
-    to_rgba(frame_);
-    dospc_page_draw(rgba_.data(), frame_.width, frame_.height, !want.graphics);
+    const int width = want.graphics ? m.video.width : frame_.width;
+    const int height = want.graphics ? m.video.height : frame_.height;
+    dospc_page_draw(rgba_.data(), width, height, !want.graphics);
     shown_ = want;
   }
 
@@ -208,17 +238,12 @@ class WebHost : public Host {
       BlinkPhase p{.blink_visible = (phase & 1) != 0, .cursor_visible = (phase & 2) != 0};
       if (!blinking && !p.blink_visible) continue;  // nothing blinks: only the cursor's phases
       render_text(m, p, frame_);
-      to_rgba(frame_);
+      to_rgba(frame_, rgba_);
       dospc_page_keep_phase(rgba_.data(), frame_.width, frame_.height, phase);
     }
     dospc_page_blink(blinking ? static_cast<int>(kBlinkMs) : 0, static_cast<int>(kCursorBlinkMs));
     shown_.reset();  // the page's phase is now its own
   }
-
-  void render_graphics(const Machine& m, const std::vector<uint8_t>& pixels) {
-    dospc::render_graphics(m.video, pixels, frame_);
-  }
-  void to_rgba(const Frame& f) { dospc::to_rgba(f, rgba_); }
 
   WebInputQueue input_;
   IdlePacer pacer_;
@@ -241,10 +266,14 @@ std::unique_ptr<Host> make_web_host() { return std::make_unique<WebHost>(); }
 WebInputQueue* web_input() { return g_input; }
 
 void web_screen_picture(const Machine& m) {
-  Frame frame;
-  if (m.video.graphics_on) render_graphics(m.video, m.video.framebuffer, frame);
-  else render_text(m, BlinkPhase{}, frame);
   std::vector<uint8_t> rgba;
+  if (m.video.graphics_on) {
+    graphics_rgba(m.video, m.video.framebuffer, rgba);
+    dospc_page_picture(rgba.data(), m.video.width, m.video.height);
+    return;
+  }
+  Frame frame;
+  render_text(m, BlinkPhase{}, frame);
   to_rgba(frame, rgba);
   dospc_page_picture(rgba.data(), frame.width, frame.height);
 }

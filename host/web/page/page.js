@@ -217,6 +217,9 @@ const speaker = {
     this.ctx = new AudioContext();
     this.gain = this.ctx.createGain();
     this.gain.connect(this.ctx.destination);
+    // The first square wave costs the browser a few milliseconds (its
+    // wave table): made now, not in the middle of a program's work.
+    this.square(1, this.ctx.currentTime).stop();
     this.mute($('mute').checked);
     this.tone(this.hz);
   },

@@ -17,6 +17,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../.
 const opt = (name) => { const i = process.argv.indexOf(name); return i > 0 ? process.argv[i + 1] : null; };
 const site = path.resolve(opt('--site') || ''), bin = path.resolve(opt('--bin') || '');
 const kRuns = 5;
+const kDrawingRuns = 9;  // the figure the most moved by the machine's load
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const ms = (x) => `${x.toFixed(1)} ms`;
 const scene = fs.readFileSync(path.join(root, 'spheretrace/scenes/sample.txt'), 'utf8').trimEnd().split('\n');
@@ -55,45 +56,56 @@ async function firstScreen(browser, base) {
   console.log(`blank canvas page ${ms(b)}, spheretrace's first screen ${ms(p)}: ${(p / b).toFixed(2)}x (goal: at most 2x)`);
 }
 
-function nativeRun() {
-  const dir = scratchDir('bench');
-  const times = [];
-  for (let i = 0; i < kRuns; i++) {
-    const t0 = process.hrtime.bigint();
-    spawnSync(path.join(bin, 'spheretrace'), [], { cwd: dir, input: scene.join('\n') + '\nZx',
-      env: { ...process.env, DOSPC_DISPLAY: 'headless' } });
-    times.push(Number(process.hrtime.bigint() - t0) / 1e6);
-  }
-  fs.rmSync(dir, { recursive: true, force: true });
-  return median(times);
+// One native run of the same scene under the headless host, from the start
+// of the process to its end.
+function nativeRun(dir) {
+  const t0 = process.hrtime.bigint();
+  spawnSync(path.join(bin, 'spheretrace'), [], { cwd: dir, input: scene.join('\n') + '\nZx',
+    env: { ...process.env, DOSPC_DISPLAY: 'headless' } });
+  return Number(process.hrtime.bigint() - t0) / 1e6;
 }
 
+// One drawing on the page: from the key's event to the frame after the
+// program waits again with its picture drawn. Both ends are taken in the
+// page: the wait for the program begins once the page has handed it the key
+// (the key's last listener), not after a round trip to this script.
+async function pageRun(browser, base) {
+  const { page, ctx } = await openPage(browser, base, '?program=spheretrace');
+  await page.focus('#typing');
+  for (const line of scene) {
+    await page.keyboard.type(line);
+    await page.keyboard.press('Enter');
+  }
+  await settle(page);
+  await page.evaluate(() => {
+    window.addEventListener('keydown', () => { window.keyAt = performance.now(); }, { capture: true, once: true });
+    window.addEventListener('keydown', () => {
+      window.pictureAt = window.dospc.settle()
+        .then(() => new Promise((r) => requestAnimationFrame(r)))
+        .then(() => performance.now());
+    }, { once: true });
+  });
+  await page.keyboard.press('z');
+  const time = await page.evaluate(async () => (await window.pictureAt) - window.keyAt);
+  await ctx.close();
+  return time;
+}
+
+// The page's runs and the native runs take turns, so that both meet the
+// same load of the machine.
 async function drawing(browser, base) {
   console.log('== spheretrace\'s drawing of the sample scene');
-  const times = [];
-  for (let i = 0; i < kRuns; i++) {
-    const { page, ctx } = await openPage(browser, base, '?program=spheretrace');
-    await page.focus('#typing');
-    for (const line of scene) {
-      await page.keyboard.type(line);
-      await page.keyboard.press('Enter');
-    }
-    await settle(page);
-    // From the key's event to the frame after the program waits again.
-    await page.evaluate(() => {
-      window.addEventListener('keydown', () => { window.keyAt = performance.now(); }, { capture: true, once: true });
-    });
-    await page.keyboard.press('z');
-    times.push(await page.evaluate(async () => {
-      await window.dospc.settle();
-      await new Promise((r) => requestAnimationFrame(r));
-      return performance.now() - window.keyAt;
-    }));
-    await ctx.close();
+  const dir = scratchDir('bench');
+  const pages = [], natives = [];
+  for (let i = 0; i < kDrawingRuns; i++) {
+    pages.push(await pageRun(browser, base));
+    natives.push(nativeRun(dir));
   }
-  const page = median(times), native = nativeRun();
-  console.log(`page: key to picture ${ms(page)}; native whole run (headless, dialog to exit) ${ms(native)}: ` +
-    `${(page / native).toFixed(1)}x (goal: at most 5x)`);
+  fs.rmSync(dir, { recursive: true, force: true });
+  const range = (xs) => `${ms(Math.min(...xs))} to ${ms(Math.max(...xs))}`;
+  const page = median(pages), native = median(natives);
+  console.log(`page: key to picture ${ms(page)} (${range(pages)}); native whole run (headless, dialog to exit) ` +
+    `${ms(native)} (${range(natives)}): ${(page / native).toFixed(1)}x (goal: at most 5x)`);
 }
 
 // The main thread's task time over a few seconds while the program waits.
