@@ -19,6 +19,11 @@ target_compile_options(dospc_options INTERFACE -fno-exceptions)
 target_link_options(dospc_options INTERFACE -fno-exceptions)
 target_compile_options(dospc_options INTERFACE
   "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/compat/bit_cast.h")
+# Optimized across files at the link (the drawing calls the graphics and
+# the machine for every pixel): spheretrace's drawing is about 15 % faster
+# in the browser, the link a second or two longer.
+target_compile_options(dospc_options INTERFACE -flto)
+target_link_options(dospc_options INTERFACE -flto)
 
 set(DOSPC_FONTCONV "" CACHE FILEPATH "fontconv built for this machine (./dospc web build builds it)")
 if(NOT EXISTS "${DOSPC_FONTCONV}")

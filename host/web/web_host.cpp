@@ -24,8 +24,9 @@ constexpr uint64_t kCursorBlinkMs = 133;  // the cursor blinks twice as fast
 // page paints and takes input, at a small cost to the computing (the
 // yield, and a picture drawn each time).
 constexpr uint64_t kYieldMs = 50;
-// present() is called for every pixel drawn: it looks at the clock only
-// every so many calls.
+// present() is called after every output and every change of a whole
+// area of the graphics screen (not for single pixels or lines): it looks at
+// the clock only every so many calls.
 constexpr unsigned kPresentCallsPerLook = 256;
 constexpr std::size_t kLargestScreen = 720 * 480;  // pixels of any mode's screen, text too
 constexpr int kBeepHz = 800, kBeepMs = 150;  // as the window's speaker

@@ -92,13 +92,15 @@ async function pageRun(browser, base) {
 }
 
 // The page's runs and the native runs take turns, so that both meet the
-// same load of the machine.
+// same load of the machine; each native run once the browser has settled
+// after closing the page.
 async function drawing(browser, base) {
   console.log('== spheretrace\'s drawing of the sample scene');
   const dir = scratchDir('bench');
   const pages = [], natives = [];
   for (let i = 0; i < kDrawingRuns; i++) {
     pages.push(await pageRun(browser, base));
+    await new Promise((r) => setTimeout(r, 300));
     natives.push(nativeRun(dir));
   }
   fs.rmSync(dir, { recursive: true, force: true });
