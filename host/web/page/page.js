@@ -676,6 +676,8 @@ async function main() {
     if (program !== null) say(`There is no program '${program}' on the disk; the programs are: ${PROGRAMS.join(', ')}.`);
   }
   const page = run.page();
+  // The disk's store opens while the module loads and compiles.
+  const opened = store.open();
   const mod = await createDospc({
     page,
     onAbort: (what) => run.abort(what),
@@ -685,7 +687,7 @@ async function main() {
       if (line.startsWith('dospc: ')) say(line);
     },
   });
-  await store.open();
+  await opened;
   await disk.mount(mod);
   run.mod = mod;
   if (known) run.start(mod, program, settings);
