@@ -26,7 +26,7 @@ TEST(ScreenText, AttributesBecomeAnsiColours) {
       {0x9E, false, "\x1b[0;93;104m"},  // yellow on bright blue
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << int(c.attr) << " blink " << c.blink_enabled);
+    SCOPED_TRACE(::testing::Message() << std::hex << int(c.attr) << " blink " << c.blink_enabled);
     EXPECT_EQ(sgr_for_style(style_for_attribute(c.attr, c.blink_enabled)), c.sgr);
   }
 }
@@ -53,7 +53,7 @@ TEST(ScreenText, MonochromeAttributesBecomeBoldUnderlineInverse) {
       {0xFF, false, "\x1b[0m", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << int(c.attr) << " blink " << c.blink_enabled);
+    SCOPED_TRACE(::testing::Message() << std::hex << int(c.attr) << " blink " << c.blink_enabled);
     TermStyle style = style_for_attribute(c.attr, c.blink_enabled, true);
     EXPECT_EQ(sgr_for_style(style), c.sgr);
     EXPECT_EQ(style.hidden, c.hidden);
