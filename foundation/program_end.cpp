@@ -7,26 +7,14 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
-#include <vector>
 
 #include "foundation/platform.h"
 #include "foundation/startup.h"
 
 namespace dospc {
-namespace {
-
-std::vector<ExitStep> g_exit_steps;
-
-}  // namespace
-
-void exit_steps_reset() { g_exit_steps.clear(); }
-
-void install_exit_step(ExitStep step) { g_exit_steps.push_back(step); }
 
 int run_exit_steps(int code) {
-  while (!g_exit_steps.empty()) {
-    ExitStep step = g_exit_steps.back();
-    g_exit_steps.pop_back();
+  for (ExitStep step; take_exit_step(step);) {
     try {
       step();
     } catch (const ProgramEnd& end) {

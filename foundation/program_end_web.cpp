@@ -11,32 +11,18 @@
 #include "foundation/runtime.h"
 
 #include <optional>
-#include <vector>
 
 #include "foundation/platform.h"
 #include "foundation/startup.h"
 #include "host/web/web_host.h"
 
 namespace dospc {
-namespace {
-
-std::vector<ExitStep> g_exit_steps;
-
-}  // namespace
-
-void exit_steps_reset() { g_exit_steps.clear(); }
-
-void install_exit_step(ExitStep step) { g_exit_steps.push_back(step); }
 
 // A step that ends the program runs the steps after it itself (its
 // program_exit does not return here): every step still runs once, and the
 // code is the last one given, as on the native hosts.
 int run_exit_steps(int code) {
-  while (!g_exit_steps.empty()) {
-    ExitStep step = g_exit_steps.back();
-    g_exit_steps.pop_back();
-    step();
-  }
+  for (ExitStep step; take_exit_step(step);) step();
   return code;
 }
 

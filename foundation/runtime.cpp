@@ -2,10 +2,27 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "foundation/platform.h"
 
 namespace dospc {
+namespace {
+
+std::vector<ExitStep> g_exit_steps;
+
+}  // namespace
+
+void exit_steps_reset() { g_exit_steps.clear(); }
+
+void install_exit_step(ExitStep step) { g_exit_steps.push_back(step); }
+
+bool take_exit_step(ExitStep& step) {
+  if (g_exit_steps.empty()) return false;
+  step = g_exit_steps.back();
+  g_exit_steps.pop_back();
+  return true;
+}
 
 void runtime_error(int code, std::string_view where) {
   program_end_begins(code);

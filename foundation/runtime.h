@@ -64,5 +64,8 @@ void heap_release(void* block, uint32_t size);
 // Runs the installed exit steps and forgets them; returns the final code.
 // For run_program and tests.
 int run_exit_steps(int code);
+// Takes the exit step to run next (the last installed) out of the list; false
+// when none is left. For run_exit_steps, which each build's end has its own of.
+bool take_exit_step(ExitStep& step);
 
 }  // namespace dospc

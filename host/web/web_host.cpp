@@ -12,14 +12,13 @@
 #include "host/frame.h"
 #include "host/idle_pacer.h"
 #include "host/pointer.h"
+#include "host/shown_screen.h"
 #include "host/text_render.h"
 #include "host/web/page_bridge.h"
 
 namespace dospc {
 namespace {
 
-constexpr uint64_t kBlinkMs = 267;        // attribute blink: 16 frames of 60 Hz each phase
-constexpr uint64_t kCursorBlinkMs = 133;  // the cursor blinks twice as fast
 // While the program computes, the browser gets its turn this often: the
 // page paints and takes input, at a small cost to the computing (the
 // yield, and a picture drawn each time).
@@ -71,17 +70,6 @@ void to_rgba(const Frame& f, std::vector<uint8_t>& rgba) {
   }
 }
 
-// What a picture on the canvas shows; drawn again only when it changes.
-struct Shown {
-  bool graphics = false;
-  uint64_t text_generation = 0, video_generation = 0;
-  bool pointer = false;
-  uint64_t pointer_generation = 0;
-  uint8_t mode_register = 0;
-  int cursor_col = 0, cursor_row = 0;
-  BlinkPhase phase;
-  bool operator==(const Shown&) const = default;
-};
 
 class WebHost : public Host {
  public:
@@ -178,40 +166,13 @@ class WebHost : public Host {
     page_wait(-1);
   }
 
-  Shown wanted(const Machine& m, uint64_t now) {
-    Shown s;
-    s.graphics = m.video.graphics_on;
-    if (s.graphics) {
-      s.video_generation = m.video.generation;
-      s.pointer = pointer_shown(m);
-      if (s.pointer) s.pointer_generation = m.mouse_driver.generation();
-      return s;
-    }
-    s.text_generation = m.text.generation;
-    s.mode_register = m.mode_register;
-    s.cursor_col = m.text.cursor_col;
-    s.cursor_row = m.text.cursor_row;
-    s.phase.blink_visible = !has_blinking(m) || (now / kBlinkMs) % 2 == 0;
-    s.phase.cursor_visible = (now / kCursorBlinkMs) % 2 == 0;
-    return s;
-  }
-
-  bool has_blinking(const Machine& m) {
-    if (blink_scan_generation_ != m.text.generation || blink_scan_mode_ != m.mode_register) {
-      has_blinking_ = text_has_blinking_cells(m);
-      blink_scan_generation_ = m.text.generation;
-      blink_scan_mode_ = m.mode_register;
-    }
-    return has_blinking_;
-  }
-
   void refresh(const Machine& m) {
     uint64_t now = now_ms();
     if (m.speaker_hz != tone_hz_) {
       tone_hz_ = m.speaker_hz;
       dospc_page_tone(tone_hz_);
     }
-    Shown want = wanted(m, now);
+    ShownScreen want = watch_.wanted(m, now);
     if (shown_ && *shown_ == want) return;
     if (want.pointer) {
       graphics_rgba(m.video, frame_with_pointer(m), rgba_);
@@ -234,7 +195,7 @@ class WebHost : public Host {
   // Every phase of the text screen as it stands, for the page to show in
   // turn while the module sleeps.
   void keep_phases(const Machine& m) {
-    bool blinking = has_blinking(m);
+    bool blinking = watch_.has_blinking(m);
     for (int phase = 0; phase < 4; ++phase) {
       BlinkPhase p{.blink_visible = (phase & 1) != 0, .cursor_visible = (phase & 2) != 0};
       if (!blinking && !p.blink_visible) continue;  // nothing blinks: only the cursor's phases
@@ -250,14 +211,12 @@ class WebHost : public Host {
   IdlePacer pacer_;
   Frame frame_;
   std::vector<uint8_t> rgba_;
-  std::optional<Shown> shown_;
+  ScreenWatch watch_;
+  std::optional<ShownScreen> shown_;  // the picture on the canvas; drawn again only when it changes
   std::optional<bool> pointer_hidden_;
   int tone_hz_ = 0;
   unsigned present_calls_ = 0;
   uint64_t last_yield_ms_ = 0;
-  uint64_t blink_scan_generation_ = UINT64_MAX;
-  uint8_t blink_scan_mode_ = 0;
-  bool has_blinking_ = false;
 };
 
 }  // namespace

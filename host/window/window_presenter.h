@@ -6,6 +6,7 @@
 
 #include "host/frame.h"
 #include "host/graphics_view.h"
+#include "host/shown_screen.h"
 #include "host/text_render.h"
 #include "host/window/window_screen.h"
 #include "machine/machine.h"
@@ -32,27 +33,12 @@ class ScreenPresenter {
   bool due() const;
 
  private:
-  struct Shown {
-    bool graphics = false;
-    uint64_t text_generation = 0, video_generation = 0;
-    bool pointer = false;  // the mouse driver shows its pointer over the picture
-    uint64_t pointer_generation = 0;
-    uint8_t mode_register = 0;
-    int cursor_col = 0, cursor_row = 0;
-    BlinkPhase phase;
-    bool operator==(const Shown&) const = default;
-  };
-  Shown wanted(const Machine& m);
-
   SdlScreen& screen_;
   Frame frame_;
-  std::optional<Shown> shown_;
+  ScreenWatch watch_;
+  std::optional<ShownScreen> shown_;
   uint64_t last_draw_ms_ = 0;
   uint64_t interval_ms_ = kWindowFrameMs;  // the least time between two pictures
-  // Whether the text screen has blinking cells, worked out once per change.
-  uint64_t blink_scan_generation_ = UINT64_MAX;
-  uint8_t blink_scan_mode_ = 0;
-  bool has_blinking_ = false;
 };
 
 }  // namespace dospc
